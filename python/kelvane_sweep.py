@@ -201,6 +201,12 @@ def number(text):
         return None
 
 
+def by_value(text):
+    """Orders values by number where they are numbers (4 before 12), else by text."""
+    value = number(text)
+    return (value is None, value if value is not None else 0.0, str(text))
+
+
 def plot(out, names, measured, table):
     import matplotlib
     matplotlib.use("Agg")
@@ -215,7 +221,7 @@ def plot(out, names, measured, table):
                 x, y = number(row[name]), number(values.get(m))
                 if x is not None and y is not None:
                     groups.setdefault(tuple(row[o] for o in others), []).append((x, y))
-            for key, points in sorted(groups.items()):
+            for key, points in sorted(groups.items(), key=lambda item: [by_value(v) for v in item[0]]):
                 points.sort()
                 label = ", ".join(f"{o}={v}" for o, v in zip(others, key)) or None
                 axis.plot([p[0] for p in points], [p[1] for p in points], "o-", label=label)

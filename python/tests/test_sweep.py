@@ -95,3 +95,30 @@ def test_sweeps_refused_before_anything_runs(film_list, tmp_path, arguments, mes
     assert refused.returncode == 2
     assert message in refused.stderr
     assert not list((tmp_path / "refused").glob("row-*"))
+
+
+def test_the_example_trench_sweep_follows_the_conformal_film_geometry(tmp_path):
+    """examples/sweeps: a trench W cells wide under a conformal film T thick. Each wall's
+    film is T until the two walls' films meet, W / 2 after, so the step coverage is
+    min(T, W / 2) / T and the gap left at half depth max(W - 2 T, 0)."""
+    example = pathlib.Path(__file__).resolve().parents[2] / "examples" / "sweeps"
+    run = sweep(example / "trench.plst", "--measure", example / "measurements.json",
+                "--vary", "3.Top Mask Scale=4:16:4", "--vary", "6.Thickness=2:8:2",
+                "--jobs", 2, "--out", "trench", cwd=tmp_path)
+    assert run.returncode == 0, run.stderr
+    table = results(tmp_path / "trench")
+    assert table[0] == ["row", "3.Top Mask Scale", "6.Thickness", "top", "step_coverage", "gap"]
+    coverage = {}
+    for row in table[1:]:
+        width, thickness, top, covered, gap = map(float, row[1:])
+        assert top == thickness
+        assert covered == pytest.approx(min(thickness, width / 2) / thickness)
+        assert gap == max(width - 2 * thickness, 0)
+        coverage[width, thickness] = covered
+    # By hand: W 8, T 6: the films meet at 4 cells a wall, 4 / 6; W 16, T 6: 4 cells open.
+    assert table[7][4:] == ["0.6666666667", "0"]
+    assert table[15][4:] == ["1", "4"]
+    for thickness in (2, 4, 6, 8):
+        by_width = [coverage[w, thickness] for w in (16, 12, 8, 4)]
+        assert by_width == sorted(by_width, reverse=True)
+    assert coverage[4, 8] < coverage[16, 8]

@@ -74,6 +74,14 @@ TEST(Measurements, ThicknessDepthAndWidthOfAFilmOverATrench)
     EXPECT_DOUBLE_EQ(value(measure(*volume, "critical_dimension",
                                    {{"material", 1}, {"axis", "y"}, {"position", 2}, {"at", 0}, {"z", 16}})),
                      6.0);
+    // Lower, the film fills the trench: the gap has closed, and each wall's film reaches
+    // the seam in the middle, 3 of the 6 cells, against 4 on top.
+    EXPECT_DOUBLE_EQ(value(measure(*volume, "critical_dimension",
+                                   {{"material", "empty"}, {"position", 3}, {"at", 11}, {"z", 13}})),
+                     0.0);
+    EXPECT_DOUBLE_EQ(value(measure(*volume, "step_coverage",
+                                   {{"material", 3}, {"position", 3}, {"wall_z", 13}, {"top_at", 2}})),
+                     0.75);
     // The gap reaches down to z = 15 from the reference 30.
     EXPECT_DOUBLE_EQ(value(measure(*volume, "etch_depth", {{"reference", 30}})), 15.0);
     // Cell counts and volumes, here with unit cells.
@@ -156,8 +164,8 @@ TEST(Measurements, RefusalsAndMeasurementsThatCannotBeTaken)
     EXPECT_EQ(r.why, "no Poly-Si on the z line through (2, 0, 0)");
     r = measure(*volume, "thickness", {{"material", 3}, {"x", 40}});
     EXPECT_EQ(r.why, "the cell (40, 0, 0) lies outside the volume");
-    r = measure(*volume, "critical_dimension", {{"material", "empty"}, {"position", 3}, {"at", 9}, {"z", 16}});
-    EXPECT_EQ(r.why, "the cell (9, 3, 16) holds Thermal Si02, not empty space");
+    r = measure(*volume, "critical_dimension", {{"material", "Poly-Si"}, {"position", 3}, {"at", 9}, {"z", 16}});
+    EXPECT_EQ(r.why, "the cell (9, 3, 16) holds Thermal Si02, not Poly-Si");
     EXPECT_FALSE(measure(*volume, "etch_depth", {{"reference", 10}}).value);
     EXPECT_FALSE(measure(*volume, "junction_depth", {{"material", dopant}, {"x", 0}, {"y", 0}}).value);
     EXPECT_FALSE(measure(*volume, "region_thickness", {{"material", 3}, {"x0", 30}}).value);

@@ -202,6 +202,9 @@ Reading criticalDimension(const CellGrid &g, const ParameterSet &v)
     if (!why.isEmpty())
         return Reading::none(why);
     const uint32_t id = v.material(QStringLiteral("material"));
+    // A gap measured where the cell is filled has closed there.
+    if (id == 0 && line[at] != 0)
+        return Reading::of(0.0);
     if (line[at] != id)
         return Reading::none(QStringLiteral("the cell (%1, %2, %3) holds %4, not %5")
                                  .arg(line.axis == 'x' ? at : line.x)
@@ -270,6 +273,23 @@ Reading sidewallAngle(const CellGrid &g, const ParameterSet &v)
     return Reading::of(std::atan2(1.0, slope) * degreesPerRadian);
 }
 
+// The film on the first wall met along a horizontal line. Where the film fills the gap
+// between two walls (other material on both ends of its run), the films of the two walls
+// have met: each reaches the seam in the middle, half the run.
+Reading wallFilm(const Line &line, uint32_t id)
+{
+    Reading r = firstRun(line, id);
+    if (!r.value)
+        return r;
+    uint32_t i = 0;
+    while (line[i] != id)
+        ++i;
+    const auto run = line.runAt(i, id);
+    if (run.first > 0 && line[run.first - 1] != 0 && run.second < line.length() && line[run.second] != 0)
+        r = Reading::of(*r.value / 2.0);
+    return r;
+}
+
 Reading stepCoverage(const CellGrid &g, const ParameterSet &v)
 {
     const uint32_t id = v.material(QStringLiteral("material"));
@@ -281,7 +301,7 @@ Reading stepCoverage(const CellGrid &g, const ParameterSet &v)
     const uint32_t y = axis == QLatin1String("x") ? across : top;
     if (!inside(g, x, y, wallZ))
         return Reading::none(outside(x, y, wallZ));
-    const Reading wall = firstRun(lineThrough(g, axis, x, y, wallZ), id);
+    const Reading wall = wallFilm(lineThrough(g, axis, x, y, wallZ), id);
     const Reading onTop = firstRun(Line{g, 'z', x, y, 0}, id);
     if (!wall.value)
         return wall;
@@ -441,7 +461,8 @@ MeasurementRegistry::MeasurementRegistry()
          &etchDepth},
         {QStringLiteral("critical_dimension"), QStringLiteral("Critical dimension"),
          QStringLiteral("The width of the run of the material (or of empty cells: material \"empty\") along a "
-                        "horizontal line through a cell of it."),
+                        "horizontal line through a cell of it; a gap measured at a filled cell has closed "
+                        "there: 0."),
          Quantity::Length,
          join({material("The material whose width is measured; \"empty\" for a gap.")},
               horizontalFields("A cell of the run measured, along the axis."),
@@ -460,8 +481,10 @@ MeasurementRegistry::MeasurementRegistry()
                                         index("z1", "The highest height fitted.")}),
          &sidewallAngle},
         {QStringLiteral("step_coverage"), QStringLiteral("Step coverage"),
-         QStringLiteral("The film's thickness on a side wall (the first run along a horizontal line at wall_z) "
-                        "divided by its thickness on top (the first run down the column at top_at)."),
+         QStringLiteral("The film's thickness on a side wall (the first run along a horizontal line at wall_z; "
+                        "half the run where the film fills the gap between two walls, as the two walls' films "
+                        "meet in the middle) divided by its thickness on top (the first run down the column at "
+                        "top_at)."),
          Quantity::Ratio,
          {material("The film's material."),
           choice("axis", "The horizontal axis across the step.", horizontal, QStringLiteral("x")),
