@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package Kelvane needs to build, test and run.
+# Installs every Debian package Kelvane needs to build, test and run, and the packages
+# named as arguments (scripts that need more, as slurm-check.sh, name theirs).
 # Skips what is already installed; runs apt-get update only when something is missing.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   python3-gdspy python3-vtk9 parallel desktop-file-utils
   pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
