@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,13 @@ std::vector<std::string> fieldNames(const TotalVolume &volume)
 TotalVolumePtr makeVolume(const std::array<uint64_t, 3> &size, const std::array<double, 3> &cell,
                           const std::array<double, 3> &origin)
 {
+    // The volume keeps its sizes as floats: a size beyond the float range would be infinite.
     for (double c : cell)
-        if (!(c > 0.0))
-            throw py::value_error("the cell size must be positive on every axis");
+        if (!(c > 0.0) || !std::isfinite(static_cast<float>(c)))
+            throw py::value_error("the cell size must be a positive finite number on every axis");
+    for (double o : origin)
+        if (!std::isfinite(o))
+            throw py::value_error("the origin must be finite on every axis");
     try {
         TotalVolume::checkedCellCount(size[0], size[1], size[2]);
     } catch (const std::invalid_argument &) {

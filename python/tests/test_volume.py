@@ -22,6 +22,11 @@ def test_volume_describes_itself_and_refuses_impossible_sizes():
         kelvane.Volume(size=(4, 0, 6))
     with pytest.raises(ValueError, match="positive"):
         kelvane.Volume(size=(4, 4, 4), cell=(1.0, 0.0, 1.0))
+    for cell in [(1.0, float("inf"), 1.0), (1e39, 1.0, 1.0), (float("nan"), 1.0, 1.0)]:
+        with pytest.raises(ValueError, match="positive finite number"):
+            kelvane.Volume(size=(4, 4, 4), cell=cell)
+    with pytest.raises(ValueError, match="origin must be finite"):
+        kelvane.Volume(size=(4, 4, 4), origin=(0.0, float("nan"), 0.0))
 
 
 def test_materials_is_a_view_the_processes_see():
