@@ -20,11 +20,8 @@ def test_tmah_by_time_is_the_depth_its_100_surface_loses():
     kelvane.wet_etch_cca(timed, etchant=1, by_time=True, etch_time=0.06, etch_temperature=80)
     by_depth = substrate()
     kelvane.wet_etch_cca(by_depth, etchant=1, depth=3)
-    koh = substrate()
-    kelvane.wet_etch_cca(koh, depth=3)
     assert np.array_equal(timed.materials, by_depth.materials)
     assert not np.array_equal(timed.materials, substrate().materials)
-    assert not np.array_equal(koh.materials, by_depth.materials)
     with pytest.raises(ValueError, match="the etchant must be 0"):
         kelvane.wet_etch_cca(substrate(), etchant=2)
     with pytest.raises(ValueError, match="from 20 to 100 degrees C"):

@@ -1,6 +1,8 @@
 // Doped silicon in the wet etches, and the continuous etch's etchants, temperatures and
 // etch times, checked against the published rates they are calibrated to.
 #include "Core/BatchRun/processlistrunner.h"
+#include "Core/BatchRun/registeredstep.h"
+#include "Core/Processes/processregistry.h"
 #include "Core/Operations/AtomisticWetEtching/atomisticwetetch.h"
 #include "Core/Operations/ContinuousWetEtching/continuouswetetch.h"
 #include "Core/Operations/operationcontext.h"
@@ -311,6 +313,13 @@ TEST(WetEtchants, ListSteps)
               ProcessListRunner::Outcome::Completed);
     EXPECT_EQ(timed->materialIds(), reference(3.0, Etchant::Tmah25));
     EXPECT_NEAR(ContinuousWetEtch::depthForTime(Etchant::Tmah25, 0.06, 80.0, 100.0), 3.0, 1e-9);
+
+    // A step written from the dialog's values names its etchant beside the number.
+    ProcessData written(20);
+    Core::BatchRun::writeStepValues(*Core::Processes::ProcessRegistry::instance().byBatchType(20),
+                                    Core::Processes::ParameterSet{{"Depth", 2.0}, {"Etchant", 1u}}, written);
+    EXPECT_EQ(written.getParameters().value("Etchant Name").toString(), "25 % TMAH");
+    EXPECT_TRUE(written.getParameterVisibility("Etchant Name"));
 
     for (const ProcessData &bad :
          {continuousStep({{"Depth", 2.1f}, {"Etchant", 2u}}),

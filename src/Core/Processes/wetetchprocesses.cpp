@@ -113,6 +113,13 @@ ProcessDescriptor continuousWetEtch()
     }
     d.fields = {byTime, d.fields.front(), etchant, time, temperature, conversion};
     d.dialogOrder = {keyEtchant, keyDepth, keyByTime, keyTime, keyTemperature, keyConversion};
+    // The etchant's name beside its number, for the list's readers.
+    d.listExtras = [](const ParameterSet &v, ParameterSet &shown, ParameterSet &) {
+        if (Operations::EtchantData::known(v.count(keyEtchant)))
+            shown.set(QStringLiteral("Etchant Name"),
+                      QString::fromLatin1(
+                          Operations::EtchantData::of(static_cast<Operations::Etchant>(v.count(keyEtchant))).name));
+    };
     d.run = [](ProcessTarget &t, const ParameterSet &v) {
         const Operations::Etchant etchant = static_cast<Operations::Etchant>(v.count(keyEtchant));
         const double depth = v.flag(keyByTime) ? Operations::ContinuousWetEtch::depthForTime(
