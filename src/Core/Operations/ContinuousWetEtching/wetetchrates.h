@@ -15,6 +15,10 @@ enum class Etchant : uint32_t {
 // What is known of an etchant: the plane rates measured at its reference temperature,
 // the activation energy that carries the (100) rate to other temperatures, and the
 // parameters of the atom removal rate (see WetEtchRates) calibrated to those plane rates.
+// The planes' activation energies lie close together (0.595 eV for (100) and 0.60 eV for
+// (110) in KOH), so the planes keep the rate ratios of the reference temperature at any
+// temperature: the temperature sets how fast a (100) surface recedes, which is all an
+// etch time needs.
 //
 // Sources of the figures:
 // - 30 % KOH at 70 degrees C: (100) : (110) : (111) = 0.797 : 1.455 : 0.005 um/min;
