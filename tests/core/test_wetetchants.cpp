@@ -253,12 +253,14 @@ double measuredRatio110(Etchant etchant)
 // Arrhenius law with the published activation energies (0.60 and 0.595 eV).
 TEST(WetEtchants, PublishedRatesOnOpenSurfaces)
 {
-    EXPECT_NEAR(measured100(Etchant::Tmah25, 0.06, 80.0), 0.50, 0.05);
+    const double tmah80 = measured100(Etchant::Tmah25, 0.06, 80.0);
+    EXPECT_NEAR(tmah80, 0.50, 0.05);
     EXPECT_NEAR(measured100(Etchant::Koh30, 0.04, 70.0), 0.797, 0.0797);
     const double tmah60 = arrhenius(0.50, 0.60, 60.0, 80.0);
     EXPECT_NEAR(measured100(Etchant::Tmah25, 0.1, 60.0), tmah60, 0.1 * tmah60);
     const double koh90 = arrhenius(0.797, 0.595, 90.0, 70.0);
     EXPECT_NEAR(measured100(Etchant::Koh30, 0.02, 90.0), koh90, 0.1 * koh90);
+    std::printf("(100) TMAH at 80 C %.4f um/min\n", tmah80);
 
     const double tmah = measuredRatio110(Etchant::Tmah25);
     EXPECT_NEAR(tmah, 1.4, 0.14);
