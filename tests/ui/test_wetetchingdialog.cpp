@@ -250,6 +250,7 @@ TEST(WetEtchingDialog, ContinuousEtchantsAndTime)
     auto *atomisticNote = atomistic.findChild<QLabel *>("dopants");
     ASSERT_TRUE(atomisticNote);
     EXPECT_EQ(atomisticNote->text(), note);
+    EXPECT_EQ(atomistic.whatsThis(), note);
 
     WetEtchDialog d(*registry.byBatchType(20));
     EXPECT_EQ(d.windowTitle(), "Wet Etching Options");

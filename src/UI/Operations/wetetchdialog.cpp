@@ -131,6 +131,7 @@ WetEtchDialog::WetEtchDialog(const Core::Processes::ProcessDescriptor &process, 
     auto *dopants = new QLabel(QStringLiteral("N-type doped silicon etches like silicon; P-type doped silicon "
                                               "stops the etch."));
     dopants->setObjectName(QStringLiteral("dopants"));
+    setWhatsThis(dopants->text());
     dopants->setWordWrap(true);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
