@@ -1,5 +1,6 @@
 #include "Core/BatchRun/processlistrunner.h"
 #include "Core/Operations/operationcontext.h"
+#include "Core/Processes/processregistry.h"
 #include "Model/Automaton/silattice.h"
 #include "UI/Console/commandconsole.h"
 #include "UI/Operations/wetetchdialog.h"
@@ -11,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -231,4 +234,109 @@ TEST(WetEtchingDialog, MainWindowActionsRoute)
 
     window->close(); // deletes itself
     QApplication::processEvents();
+}
+
+// The continuous etch's dialog: its etchants, each starting at its own temperature; the
+// etch time instead of the depth, each choice enabling its own fields; what it writes and
+// what a list step presets; the note on doped silicon, in both etches' dialogs. Through
+// the menu number, TMAH for a time gives the cells of the same list step.
+TEST(WetEtchingDialog, ContinuousEtchantsAndTime)
+{
+    const auto &registry = Core::Processes::ProcessRegistry::instance();
+    WetEtchDialog atomistic;
+    EXPECT_FALSE(atomistic.etchantBox());
+    EXPECT_FALSE(atomistic.timeChoice());
+    const QString note = "N-type doped silicon etches like silicon; P-type doped silicon stops the etch.";
+    auto *atomisticNote = atomistic.findChild<QLabel *>("dopants");
+    ASSERT_TRUE(atomisticNote);
+    EXPECT_EQ(atomisticNote->text(), note);
+    EXPECT_EQ(atomistic.whatsThis(), note);
+
+    WetEtchDialog d(*registry.byBatchType(20));
+    EXPECT_EQ(d.windowTitle(), "Wet Etching Options");
+    ASSERT_TRUE(d.etchantBox());
+    ASSERT_EQ(d.etchantBox()->count(), 2);
+    EXPECT_EQ(d.etchantBox()->itemText(0), "30 % KOH");
+    EXPECT_EQ(d.etchantBox()->itemText(1), "25 % TMAH");
+    EXPECT_EQ(d.etchantBox()->currentIndex(), 0);
+    EXPECT_EQ(d.timeChoice()->text(), "Etch time (min)");
+    EXPECT_FALSE(d.timeChoice()->isChecked());
+    EXPECT_EQ(d.temperatureBox()->value(), 70.0);
+    EXPECT_EQ(d.temperatureBox()->suffix(), QString::fromUtf8(" \u00b0C"));
+    EXPECT_EQ(d.conversionBox()->value(), 100.0);
+    EXPECT_TRUE(d.findChild<QLabel *>("dopants"));
+    EXPECT_TRUE(d.etchantBox()->toolTip().contains("P-type doped silicon stops the etch"));
+
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    // By depth: only the depth is open and written.
+    EXPECT_TRUE(d.depthBox()->isEnabled());
+    EXPECT_FALSE(d.timeBox()->isEnabled());
+    EXPECT_FALSE(d.temperatureBox()->isEnabled());
+    EXPECT_FALSE(d.conversionBox()->isEnabled());
+    Core::Processes::ParameterSet byDepth;
+    d.writeValues(byDepth);
+    EXPECT_EQ(byDepth.number("Depth"), 10.0);
+    EXPECT_EQ(byDepth.count("Etchant"), 0u);
+    EXPECT_FALSE(byDepth.flag("EtchTimeSet"));
+    EXPECT_FALSE(byDepth.has("Etch Time"));
+
+    d.etchantBox()->setFocus();
+    QTest::keyClick(d.etchantBox(), Qt::Key_Down);
+    EXPECT_EQ(d.etchantBox()->currentText(), "25 % TMAH");
+    EXPECT_EQ(d.temperatureBox()->value(), 80.0);
+    QTest::mouseClick(d.timeChoice(), Qt::LeftButton);
+    EXPECT_TRUE(d.timeChoice()->isChecked());
+    EXPECT_FALSE(d.depthBox()->isEnabled());
+    EXPECT_TRUE(d.timeBox()->isEnabled());
+    EXPECT_TRUE(d.temperatureBox()->isEnabled());
+    type(d.timeBox(), "0.06");
+    type(d.temperatureBox(), "75");
+    Core::Processes::ParameterSet byTime;
+    d.writeValues(byTime);
+    EXPECT_FALSE(byTime.has("Depth"));
+    EXPECT_EQ(byTime.count("Etchant"), 1u);
+    EXPECT_TRUE(byTime.flag("EtchTimeSet"));
+    EXPECT_EQ(byTime.number("Etch Time"), 0.06);
+    EXPECT_EQ(byTime.number("Etch Temperature"), 75.0);
+    EXPECT_EQ(byTime.number("Micron Conversion"), 100.0);
+
+    // A list step's values; an unknown etchant leaves the choice.
+    WetEtchDialog listed(*registry.byBatchType(20));
+    listed.preset({{"Etchant", 1u}, {"EtchTimeSet", true}, {"Etch Time", 2.5}, {"Etch Temperature", 65.0},
+                   {"Micron Conversion", 10.0}});
+    EXPECT_EQ(listed.etchantBox()->currentIndex(), 1);
+    EXPECT_TRUE(listed.timeChoice()->isChecked());
+    EXPECT_EQ(listed.timeBox()->value(), 2.5);
+    EXPECT_EQ(listed.temperatureBox()->value(), 65.0);
+    EXPECT_EQ(listed.conversionBox()->value(), 10.0);
+    listed.preset({{"Etchant", 7u}, {"EtchTimeSet", false}});
+    EXPECT_EQ(listed.etchantBox()->currentIndex(), 1);
+    EXPECT_FALSE(listed.timeChoice()->isChecked());
+
+    OperationContext context;
+    context.setFactory(std::make_shared<Ui::OperationFactory>(context, nullptr));
+    const auto volume = maskedSilicon();
+    context.scene.add(volume);
+    whenDialogOpens([](WetEtchDialog *dialog) {
+        dialog->etchantBox()->setCurrentIndex(1);
+        dialog->timeChoice()->setChecked(true);
+        type(dialog->timeBox(), "0.04");
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    context.activate(29);
+    EXPECT_EQ(context.lastProcessByVolume.at(volume->getId()), 29);
+
+    const auto reference = maskedSilicon();
+    OperationContext batch;
+    Core::BatchRun::ProcessListRunner runner(batch);
+    runner.setVolume(reference);
+    Core::BatchRun::ProcessData step(20);
+    step.setParameter(QStringLiteral("Etchant"), 1u, true);
+    step.setParameter(QStringLiteral("EtchTimeSet"), true, true);
+    step.setParameter(QStringLiteral("Etch Time"), 0.04, true);
+    step.setParameter(QStringLiteral("Etch Temperature"), 80.0, true);
+    ASSERT_EQ(runner.run({step}).outcome, Core::BatchRun::ProcessListRunner::Outcome::Completed);
+    EXPECT_EQ(volume->materialIds(), reference->materialIds());
+    EXPECT_NE(volume->materialIds(), maskedSilicon()->materialIds());
 }

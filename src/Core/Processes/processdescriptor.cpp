@@ -1,5 +1,7 @@
 #include "Core/Processes/processdescriptor.h"
 
+#include "Model/Automaton/silattice.h"
+
 #include <cmath>
 
 namespace Core {
@@ -84,7 +86,7 @@ bool ProcessDescriptor::writesSilicon(const ParameterSet &values) const
     case SiliconEffect::Always:
         return true;
     case SiliconEffect::WhenMaterialIsSilicon:
-        return values.material(writtenMaterial) == 1u;
+        return Model::Automaton::SiLattice::etchable(values.material(writtenMaterial));
     }
     return false;
 }

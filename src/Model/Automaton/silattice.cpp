@@ -205,7 +205,7 @@ void SiLattice::initialize()
                 const float oz = heights[k];
                 for (int n = 0; n < 8; ++n) {
                     const int64_t index = atomVoxel(n, oz);
-                    if (index >= 0 && voxels[index].getMaterialId() == 1) {
+                    if (index >= 0 && etchable(voxels[index].getMaterialId())) {
                         keys.push_back(cellKey(i, j, k));
                         break;
                     }
@@ -237,7 +237,7 @@ void SiLattice::initialize()
             bool silicon = false;
             for (int n = 0; n < 8; ++n) {
                 index[n] = atomVoxel(n, oz);
-                silicon = silicon || (index[n] >= 0 && voxels[index[n]].getMaterialId() == 1);
+                silicon = silicon || (index[n] >= 0 && etchable(voxels[index[n]].getMaterialId()));
             }
             if (!silicon)
                 continue;
@@ -253,7 +253,7 @@ void SiLattice::initialize()
                 atom.voxelIndex = static_cast<int32_t>(index[n]);
                 Voxel &voxel = voxels[index[n]];
                 const uint32_t material = voxel.getMaterialId();
-                if (material == 1) {
+                if (etchable(material)) {
                     atom.state = AtomPresent;
                     voxel.setCount(voxel.getCount() + 1);
                 } else {

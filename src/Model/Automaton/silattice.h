@@ -37,6 +37,12 @@ public:
     static constexpr float latticeConstant = 1.4f;
     static constexpr uint32_t noCell = 0xFFFFFFFFu;
 
+    // Whether the wet etches dissolve a cell of this material: silicon (1) and N-type
+    // doped silicon ("N-doped Si (100)", 14), which alkaline etchants attack like plain
+    // silicon. Heavily boron (P-type) doped silicon (15) stops them, as every other solid
+    // does; its atoms, like a mask's, are fixed.
+    static bool etchable(uint32_t materialId) { return materialId == 1 || materialId == 14; }
+
     // The unit cell turned by 45 degrees about z, in world axes: atom offsets from the
     // cell's origin, the eight cube corners (for outlines), and the bond vectors of the
     // two sublattices per slot.

@@ -40,8 +40,9 @@ std::unique_ptr<ProcessDialog> makeProcessDialog(const Core::Processes::ProcessD
         return std::make_unique<PVDOptionsDialog>(parent);
     case 1:
     case 20:
-        // Both silicon wet etches: one depth in a row of its own, with a monolayer's step.
-        return std::make_unique<WetEtchDialog>(parent);
+        // Both silicon wet etches: the depth with a monolayer's step; the continuous etch
+        // also chooses its etchant and may take a time instead.
+        return std::make_unique<WetEtchDialog>(process, parent);
     case 13:
         // The etch directions are check boxes.
         return std::make_unique<SimpleRIEDialog>(parent);

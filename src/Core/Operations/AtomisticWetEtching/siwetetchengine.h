@@ -30,6 +30,9 @@ namespace Operations {
 //
 // Atoms are assigned to slabs by the x column of their cell, so each cell's count and
 // material are written by one slab only.
+//
+// Silicon here is every material SiLattice::etchable() names: plain and N-type doped
+// silicon etch alike; P-type doped silicon, like any other solid, holds as a mask.
 template <class Rule>
 class SiWetEtchEngine
 {
@@ -152,7 +155,7 @@ private:
                 const uint32_t material = voxels[atom.voxelIndex].getMaterialId();
                 if (material == 0)
                     atom.state = Absent;
-                else if (material != 1)
+                else if (!SiLattice::etchable(material))
                     atom.state = Fixed;
             }
         });
@@ -173,7 +176,7 @@ private:
                         const uint32_t material = far < 0 ? 2 : voxels[far].getMaterialId();
                         if (material == 0)
                             exposed = true;
-                        else if (material != 1)
+                        else if (!SiLattice::etchable(material))
                             fixedEnds[static_cast<size_t>(c)].emplace_back(index, k);
                     } else if (lattice->atom(b).voxelIndex >= 0 && lattice->stateOf(b) == Absent) {
                         exposed = true;

@@ -25,6 +25,11 @@ double ContinuousWetEtch::durationForDepth(double depth, const WetEtchRates &rat
     return speed > 0.0 ? depth / speed : std::numeric_limits<double>::infinity();
 }
 
+double ContinuousWetEtch::depthForTime(Etchant etchant, double minutes, double celsius, double unitsPerMicron)
+{
+    return EtchantData::of(etchant).rate100At(celsius) * minutes * unitsPerMicron;
+}
+
 double ContinuousWetEtch::realSecondsPerModelTime()
 {
     const double monolayerNm = 0.5431 / 4;         // a / 4 of silicon

@@ -27,7 +27,8 @@ namespace Operations {
 // etches at its rate whatever the other atoms of the scene need. A step removes at
 // least one atom (or ends the run); atoms that run out together go in the same step.
 //
-// Time scale (30 % KOH, 70 degrees C, WetEtchRates::koh()). A (100) surface loses one
+// Time scale (30 % KOH, 70 degrees C, WetEtchRates::koh()); the other etchants keep their
+// own (100) rate in the same way. A (100) surface loses one
 // monolayer (a / 4, 0.1358 nm of real silicon) per 1 / r(100) units of model time; at
 // 0.797 um/min one monolayer takes 10.2 ms, so one unit of model time is
 // r(100) x 10.2 ms = 5.1 ms of etching (realSecondsPerModelTime()).
@@ -41,6 +42,10 @@ public:
     // rates.speed100(). None for a depth that is not positive; without end when the (100)
     // surface does not etch at all (the run then stops once no atom can etch).
     static double durationForDepth(double depth, const WetEtchRates &rates);
+    // The depth in length units that a free (100) surface loses in `minutes` of etching
+    // at `celsius` (the etchant's Arrhenius law), with `unitsPerMicron` length units to
+    // the micron.
+    static double depthForTime(Etchant etchant, double minutes, double celsius, double unitsPerMicron);
     static double realSecondsPerModelTime();
 
     void run() { runEngine(); }

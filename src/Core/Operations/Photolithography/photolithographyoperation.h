@@ -2,6 +2,7 @@
 
 #include "Core/Operations/Photolithography/mask.h"
 #include "Core/Operations/processoperation.h"
+#include "Model/Automaton/silattice.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,7 +36,10 @@ public:
 protected:
     bool parametersComplete() const override { return material.has_value(); }
     void process() override;
-    bool marksLatticeStale() const override { return material == 1; }
+    bool marksLatticeStale() const override
+    {
+        return material && Model::Automaton::SiLattice::etchable(*material);
+    }
 
 private:
     void clearOverlays();
