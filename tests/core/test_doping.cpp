@@ -303,6 +303,24 @@ TEST(SiOxidation, TopFacesAndSideWallsGetTheAskedThickness)
     SimpleSiOxidation(tenth.get(), 100.0).simulate(0.1);
     EXPECT_EQ(measure(tenth), std::make_tuple(size_t(4), size_t(6), size_t(4), size_t(6)));
 
+    // Cells half a unit high: 10 units are 4.4 units (nine half-unit layers) in and 5.6
+    // units (eleven) out on the top face, four and six unit-wide cells on the wall.
+    auto flatCells = std::make_shared<TotalVolume>(80, 1, 220, 1.0f, 1.0f, 0.5f, Util::Vector3D());
+    {
+        const Model::Automaton::VoxelLock lock(*flatCells);
+        for (uint32_t x = 0; x < 80; ++x)
+            for (uint32_t z = 0; z < 220; ++z)
+                lock.voxels()[flatCells->index(x, 0, z)].setMaterialId(z < 2 * base || (x < width && z < 2 * top) ? silicon : 0u);
+    }
+    SimpleSiOxidation(flatCells.get(), 100.0).simulate(0.1);
+    const std::vector<uint32_t> ids = flatCells->materialIds();
+    size_t topIn = 0, topOut = 0, wallIn = 0, wallOut = 0;
+    for (uint32_t z = 0; z < 220; ++z)
+        (z < 2 * top ? topIn : topOut) += ids[flatCells->index(2, 0, z)] == oxide;
+    for (uint32_t x = 0; x < 80; ++x)
+        (x < width ? wallIn : wallOut) += ids[flatCells->index(x, 0, 110)] == oxide;
+    EXPECT_EQ(std::make_tuple(topIn, topOut, wallIn, wallOut), std::make_tuple(size_t(9), size_t(11), size_t(4), size_t(6)));
+
     // Every textbook case, the dry oxides at 100 units per micron and the thicker steam
     // oxides at 20: within a cell of the law's thickness on both faces, 44 % of it in.
     for (const OxidationCase &c : textbookCases()) {

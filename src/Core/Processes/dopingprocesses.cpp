@@ -127,7 +127,7 @@ ProcessDescriptor siOxidation()
     ParameterField ambientField = choiceField(ambient, QStringLiteral("Ambient"),
                                               {QStringLiteral("Dry O2"), QStringLiteral("Steam")}, 0,
                                               QStringLiteral("the ambient must be 0 (dry O2) or 1 (steam)"))
-                                      .withHelp(QStringLiteral("Dry O2 grows thin, dense oxide slowly; steam (pyrogenic, "
+                                      .withHelp(QStringLiteral("Dry O2 (0) grows thin, dense oxide slowly; steam (1: pyrogenic, "
                                                                "640 torr of water vapour per atmosphere) grows thick "
                                                                "oxide several times faster."));
     ambientField.optional = true;
