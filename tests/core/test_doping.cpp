@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 using namespace Core::Operations;
 using namespace FilmTest;
@@ -203,10 +204,148 @@ TEST(SiOxidation, DealGroveMatchesTheDesignFiguresAndThePhysics)
     EXPECT_EQ(SimpleSiOxidation::dealGrove(2.0, 0.0, 1.0).thickness, 0.0);
 }
 
+// Oxide thickness of the Deal-Grove law from the published Arrhenius constants:
+// B = c1 exp(-e1 / kT), B/A = c2 exp(-e2 / kT), initial oxide xi, in um and hours.
+double textbookOxide(double c1, double e1, double c2, double e2, double xi, double kelvin, double hours)
+{
+    const double k = 8.617333e-5; // eV / K
+    const double b = c1 * std::exp(-e1 / (k * kelvin));
+    const double a = b / (c2 * std::exp(-e2 / (k * kelvin)));
+    const double tau = (xi * xi + a * xi) / b;
+    return (std::sqrt(a * a + 4.0 * b * (hours + tau)) - a) / 2.0;
+}
+
+struct OxidationCase
+{
+    SimpleSiOxidation::Ambient ambient;
+    double celsius;
+    double hours;
+};
+
+std::vector<OxidationCase> textbookCases()
+{
+    std::vector<OxidationCase> cases;
+    for (auto ambient : {SimpleSiOxidation::Ambient::DryOxygen, SimpleSiOxidation::Ambient::Steam})
+        for (double celsius : {900.0, 1000.0, 1100.0})
+            for (double hours : {1.0, 4.0})
+                cases.push_back({ambient, celsius, hours});
+    return cases;
+}
+
+TEST(SiOxidation, DryAndSteamFollowTheTextbookDealGroveLaw)
+{
+    // Deal and Grove (1965), (111) silicon at 1 atm: dry O2 B = 772 um^2/h at 1.23 eV,
+    // B/A = 6.23e6 um/h at 2.0 eV, 25 nm initial oxide; pyrogenic steam (640 torr H2O)
+    // B = 386 um^2/h at 0.78 eV, B/A = 1.63e8 um/h at 2.05 eV, no initial oxide.
+    for (const OxidationCase &c : textbookCases()) {
+        const bool steam = c.ambient == SimpleSiOxidation::Ambient::Steam;
+        const double kelvin = c.celsius + 273.15;
+        const double textbook = steam ? textbookOxide(386.0, 0.78, 1.63e8, 2.05, 0.0, kelvin, c.hours)
+                                      : textbookOxide(772.0, 1.23, 6.23e6, 2.0, 0.025, kelvin, c.hours);
+        const double grown = SimpleSiOxidation::dealGrove(c.hours, kelvin, 1.0, c.ambient).thickness;
+        // The dry law's constants are a fit of its own, which lies up to 3.3 % above these
+        // constants at 1100 C.
+        const double tolerance = steam || c.celsius < 1050.0 ? 0.03 : 0.035;
+        EXPECT_NEAR(grown / textbook, 1.0, tolerance)
+            << (steam ? "steam " : "dry ") << c.celsius << " C, " << c.hours << " h: " << grown << " um against "
+            << textbook << " um";
+    }
+    // The textbook figures themselves: 1 h at 1000 C gives about 0.07 um dry, 0.45 um in steam.
+    EXPECT_NEAR(SimpleSiOxidation::dealGrove(1.0, 1273.15, 1.0).thickness, 0.071, 0.002);
+    EXPECT_NEAR(SimpleSiOxidation::dealGrove(1.0, 1273.15, 1.0, SimpleSiOxidation::Ambient::Steam).thickness, 0.450, 0.005);
+
+    // Both rates are proportional to the oxidant's pressure (Henry's law), in both
+    // ambients; A = B / (B/A) does not depend on it. Steam starts from bare silicon.
+    for (auto ambient : {SimpleSiOxidation::Ambient::DryOxygen, SimpleSiOxidation::Ambient::Steam}) {
+        const auto full = SimpleSiOxidation::dealGrove(1.0, 1373.0, 1.0, ambient);
+        const auto half = SimpleSiOxidation::dealGrove(1.0, 1373.0, 0.5, ambient);
+        EXPECT_NEAR(half.parabolicRate / full.parabolicRate, 0.5, 1e-12);
+        EXPECT_NEAR(half.linearRate / full.linearRate, 0.5, 1e-12);
+        EXPECT_NEAR(half.a, full.a, 1e-12);
+        EXPECT_EQ(SimpleSiOxidation::dealGrove(1.0, 1373.0, 0.0, ambient).thickness, 0.0);
+    }
+    const auto steam = SimpleSiOxidation::dealGrove(0.0, 1273.0, 1.0, SimpleSiOxidation::Ambient::Steam);
+    EXPECT_EQ(steam.tau, 0.0);
+    EXPECT_EQ(steam.thickness, 0.0);
+    // The wet law's activation energies: 0.78 eV for B, 2.05 eV for B/A.
+    const double k = 8.617333e-5;
+    const auto w1 = SimpleSiOxidation::dealGrove(1.0, 1173.0, 1.0, SimpleSiOxidation::Ambient::Steam);
+    const auto w2 = SimpleSiOxidation::dealGrove(1.0, 1373.0, 1.0, SimpleSiOxidation::Ambient::Steam);
+    const double inverse = 1.0 / 1173.0 - 1.0 / 1373.0;
+    EXPECT_NEAR(k * std::log(w2.parabolicRate / w1.parabolicRate) / inverse, 0.78, 0.005);
+    EXPECT_NEAR(k * std::log(w2.linearRate / w1.linearRate) / inverse, 2.05, 0.005);
+}
+
+TEST(SiOxidation, TopFacesAndSideWallsGetTheAskedThickness)
+{
+    // A silicon mesa 40 cells wide and 50 high on a substrate 30 cells thick, in a slab
+    // one cell deep: its top face is measured in column x = 2, its side wall (at x = 40)
+    // in row z = 55, both far from the corners.
+    constexpr uint32_t width = 40, base = 30, top = 80;
+    const auto mesa = [] {
+        return makeVolume(80, 1, 110, [](uint32_t x, uint32_t, uint32_t z) {
+            return z < base || (x < width && z < top) ? silicon : 0u;
+        });
+    };
+    // Oxide cells below (inside) and above (outside) the former surface.
+    const auto measure = [&](const TotalVolumePtr &v) {
+        const std::vector<uint32_t> ids = v->materialIds();
+        size_t topIn = 0, topOut = 0, wallIn = 0, wallOut = 0;
+        for (uint32_t z = 0; z < v->getSizeZ(); ++z)
+            (z < top ? topIn : topOut) += ids[v->index(2, 0, z)] == oxide;
+        for (uint32_t x = 0; x < v->getSizeX(); ++x)
+            (x < width ? wallIn : wallOut) += ids[v->index(x, 0, 55)] == oxide;
+        return std::make_tuple(topIn, topOut, wallIn, wallOut);
+    };
+
+    // 0.1 um at 100 units per micron: ten cells on both, four in and six out.
+    auto tenth = mesa();
+    SimpleSiOxidation(tenth.get(), 100.0).simulate(0.1);
+    EXPECT_EQ(measure(tenth), std::make_tuple(size_t(4), size_t(6), size_t(4), size_t(6)));
+
+    // Cells half a unit high: 10 units are 4.4 units (nine half-unit layers) in and 5.6
+    // units (eleven) out on the top face, four and six unit-wide cells on the wall.
+    auto flatCells = std::make_shared<TotalVolume>(80, 1, 220, 1.0f, 1.0f, 0.5f, Util::Vector3D());
+    {
+        const Model::Automaton::VoxelLock lock(*flatCells);
+        for (uint32_t x = 0; x < 80; ++x)
+            for (uint32_t z = 0; z < 220; ++z)
+                lock.voxels()[flatCells->index(x, 0, z)].setMaterialId(z < 2 * base || (x < width && z < 2 * top) ? silicon : 0u);
+    }
+    SimpleSiOxidation(flatCells.get(), 100.0).simulate(0.1);
+    const std::vector<uint32_t> ids = flatCells->materialIds();
+    size_t topIn = 0, topOut = 0, wallIn = 0, wallOut = 0;
+    for (uint32_t z = 0; z < 220; ++z)
+        (z < 2 * top ? topIn : topOut) += ids[flatCells->index(2, 0, z)] == oxide;
+    for (uint32_t x = 0; x < 80; ++x)
+        (x < width ? wallIn : wallOut) += ids[flatCells->index(x, 0, 110)] == oxide;
+    EXPECT_EQ(std::make_tuple(topIn, topOut, wallIn, wallOut), std::make_tuple(size_t(9), size_t(11), size_t(4), size_t(6)));
+
+    // Every textbook case, the dry oxides at 100 units per micron and the thicker steam
+    // oxides at 20: within a cell of the law's thickness on both faces, 44 % of it in.
+    for (const OxidationCase &c : textbookCases()) {
+        const bool steam = c.ambient == SimpleSiOxidation::Ambient::Steam;
+        const double conversion = steam ? 20.0 : 100.0;
+        const double microns = SimpleSiOxidation::dealGrove(c.hours, c.celsius + 273.15, 1.0, c.ambient).thickness;
+        const double cells = microns * conversion;
+        auto v = mesa();
+        SimpleSiOxidation(v.get(), conversion).simulate(microns);
+        const auto [topIn, topOut, wallIn, wallOut] = measure(v);
+        const std::string what = (steam ? "steam " : "dry ") + std::to_string(c.celsius) + " C, " +
+                                 std::to_string(c.hours) + " h, " + std::to_string(cells) + " cells";
+        EXPECT_NEAR(double(topIn + topOut), cells, 1.0) << what;
+        EXPECT_NEAR(double(wallIn + wallOut), cells, 1.0) << what;
+        EXPECT_NEAR(double(topIn), 0.44 * cells, 0.5) << what;
+        EXPECT_NEAR(double(wallIn), 0.44 * cells, 0.5) << what;
+        EXPECT_EQ(topIn, wallIn) << what;
+        EXPECT_EQ(topOut, wallOut) << what;
+    }
+}
+
 TEST(SiOxidation, FlatSurfaceGrowsInwardAndOutwardAndMasksHoldTheFront)
 {
     // Silicon below z = 30: 0.5 um at 100 units per micron reaches 22 units in and 28
-    // out, measured from the middle of the exposed cells.
+    // out of the former surface at z = 30, measured to the cells' centres.
     const auto flat = [] { return makeVolume(4, 4, 80, [](uint32_t, uint32_t, uint32_t z) { return z < 30 ? silicon : 0u; }); };
     auto volume = flat();
     SimpleSiOxidation(volume.get(), 100.0).simulate(0.5);
@@ -214,28 +353,33 @@ TEST(SiOxidation, FlatSurfaceGrowsInwardAndOutwardAndMasksHoldTheFront)
         const std::vector<uint32_t> c = column(volume, x, 3);
         size_t in = 0, out = 0;
         for (uint32_t z = 0; z < 80; ++z) {
-            const uint32_t expected = z < 8 ? silicon : z < 57 ? oxide : 0u;
+            const uint32_t expected = z < 8 ? silicon : z < 58 ? oxide : 0u;
             EXPECT_EQ(c[z], expected) << "z " << z;
             in += c[z] == oxide && z < 30;
             out += c[z] == oxide && z >= 30;
         }
-        EXPECT_NEAR(double(in) / double(in + out), 0.44, 0.015);
+        EXPECT_EQ(in, 22u);
+        EXPECT_EQ(out, 28u);
     }
-    // The default oxide of 10.546 units: five layers each way.
+    // The default oxide of 10.546 units: 4.64 in (five layers, the fifth's centre 4.5
+    // deep), 5.906 out (six).
     auto defaults = flat();
     SimpleSiOxidation(defaults.get(), 100.0).simulate(SimpleSiOxidation::dealGrove(2.0, 1273.0, 1.0).thickness);
-    EXPECT_EQ(count(defaults->materialIds(), oxide), 16u * 10u);
+    EXPECT_EQ(count(defaults->materialIds(), oxide), 16u * 11u);
+    EXPECT_EQ(column(defaults, 1, 1)[24], silicon);
     EXPECT_EQ(column(defaults, 1, 1)[25], oxide);
-    EXPECT_EQ(column(defaults, 1, 1)[34], oxide);
-    // The exposed layer oxidises only when the inward reach covers half a cell: 1 unit
-    // (0.44 in) converts nothing, 2 units (0.88 in, 1.12 out) just the exposed layer.
-    for (const auto &[microns, layers] : {std::pair<double, size_t>{0.01, 0}, {0.02, 1}, {0.0, 0}}) {
+    EXPECT_EQ(column(defaults, 1, 1)[35], oxide);
+    EXPECT_EQ(column(defaults, 1, 1)[36], 0u);
+    // A layer oxidises once its centre, half a cell from the surface, is within reach:
+    // 0.8 units (0.352 in, 0.448 out) convert nothing, 1 unit (0.44 in, 0.56 out) the
+    // layer above the surface, 2 units (0.88 in, 1.12 out) one layer each way.
+    for (const auto &[microns, below, above] :
+         {std::tuple<double, size_t, size_t>{0.008, 0, 0}, {0.01, 0, 1}, {0.02, 1, 1}, {0.0, 0, 0}}) {
         auto thin = flat();
         SimpleSiOxidation(thin.get(), 100.0).simulate(microns);
-        EXPECT_EQ(count(thin->materialIds(), oxide), 16u * layers) << microns;
-        if (layers) {
-            EXPECT_EQ(column(thin, 0, 0)[29], oxide);
-        }
+        EXPECT_EQ(count(thin->materialIds(), oxide), 16u * (below + above)) << microns;
+        EXPECT_EQ(column(thin, 0, 0)[29], below ? oxide : silicon) << microns;
+        EXPECT_EQ(column(thin, 0, 0)[30], above ? oxide : 0u) << microns;
     }
 
     // An aluminium mask on the silicon for x < 5 neither oxidises nor lets the oxide
@@ -257,8 +401,8 @@ TEST(SiOxidation, FlatSurfaceGrowsInwardAndOutwardAndMasksHoldTheFront)
                 if (was == aluminium || x <= 1) {
                     EXPECT_EQ(now, was) << x << ", " << y << ", " << z;
                 }
-                if (x >= 8) { // open silicon: layers 7..9 in, 10..11 out
-                    EXPECT_EQ(now, z >= 7 && z <= 11 ? oxide : was) << x << ", " << y << ", " << z;
+                if (x >= 8) { // open silicon: layers 7..9 in, 10..12 out
+                    EXPECT_EQ(now, z >= 7 && z <= 12 ? oxide : was) << x << ", " << y << ", " << z;
                 }
             }
 }
@@ -344,6 +488,11 @@ TEST_F(DopingOperationTest, OperationsMatchTheirBatchStepsAndNeedTheirParameters
     }, step(15, {{"OxidationTimeSet", true}, {"Micron Conversion", 20.0}, {"Oxidation Pressure", 1.0},
                  {"Oxidation Temperature", 1273.0}, {"Oxidation Time", 2.0}}));
     expectOperationMatchesStep("Simple Si Oxidation", 26, true, [&] {
+        return described(context, 15, {{"OxidationTimeSet", true}, {"Ambient", 1u}, {"Oxidation Time", 0.5},
+                                       {"Oxidation Temperature", 1173.0}, {"Oxidation Pressure", 0.5}, {"Micron Conversion", 50.0}});
+    }, step(15, {{"OxidationTimeSet", true}, {"Micron Conversion", 50.0}, {"Oxidation Pressure", 0.5},
+                 {"Oxidation Temperature", 1173.0}, {"Oxidation Time", 0.5}, {"Ambient", 1u}}));
+    expectOperationMatchesStep("Simple Si Oxidation", 26, true, [&] {
         return described(context, 15, {{"OxidationTimeSet", false}, {"Oxidation Thickness", 2.5}, {"Micron Conversion", 1.0}});
     }, step(15, {{"OxidationTimeSet", false}, {"Micron Conversion", 1.0}, {"Oxidation Thickness", 2.5}}));
 
@@ -389,7 +538,35 @@ TEST_F(DopingOperationTest, BatchStepsRefuseMissingAndInvalidValues)
     EXPECT_EQ(runner.runStep(step(15, {{"OxidationTimeSet", false}, {"Micron Conversion", 0.0}, {"Oxidation Thickness", 2.0}})), 2);
     EXPECT_EQ(runner.runStep(step(15, {{"OxidationTimeSet", true}, {"Micron Conversion", 1.0}, {"Oxidation Pressure", -1.0},
                                        {"Oxidation Temperature", 1273.0}, {"Oxidation Time", 2.0}})), 2);
+    EXPECT_EQ(runner.runStep(step(15, {{"OxidationTimeSet", true}, {"Micron Conversion", 1.0}, {"Oxidation Pressure", 1.0},
+                                       {"Oxidation Temperature", 1273.0}, {"Oxidation Time", 2.0}, {"Ambient", 2u}})), 2);
     EXPECT_EQ(volume->materialIds(), before);
     EXPECT_TRUE(context.lastProcessByVolume.empty());
     EXPECT_TRUE(context.latticeStale.empty());
+}
+
+TEST_F(DopingOperationTest, OxidationStepsWithoutAnAmbientGrowDryOxide)
+{
+    // The same time, temperature and pressure: a step written before the ambient existed,
+    // one naming dry O2 and one naming steam.
+    const auto run = [](const std::vector<std::pair<QString, QVariant>> &extra) {
+        OperationContext c;
+        ProcessListRunner runner(c);
+        auto volume = makeVolume(3, 3, 60, [](uint32_t, uint32_t, uint32_t z) { return z < 20 ? silicon : 0u; });
+        runner.setVolume(volume);
+        std::vector<std::pair<QString, QVariant>> values = {{"OxidationTimeSet", true}, {"Micron Conversion", 20.0},
+                                                            {"Oxidation Pressure", 1.0}, {"Oxidation Temperature", 1273.0},
+                                                            {"Oxidation Time", 1.0}};
+        values.insert(values.end(), extra.begin(), extra.end());
+        ProcessData data(15);
+        for (const auto &[key, value] : values)
+            data.setParameter(key, value, true);
+        EXPECT_EQ(runner.run({data}).outcome, ProcessListRunner::Outcome::Completed);
+        return count(volume->materialIds(), oxide) / 9u;
+    };
+    // 0.0714 um dry and 0.4496 um steam at 20 units per micron: 1.43 cells (0.63 in and
+    // 0.80 out: a layer each way) and 8.99 cells (3.96 in, 5.03 out).
+    EXPECT_EQ(run({}), 2u);
+    EXPECT_EQ(run({{"Ambient", 0u}}), 2u);
+    EXPECT_EQ(run({{"Ambient", 1u}}), 9u);
 }

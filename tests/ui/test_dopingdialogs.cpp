@@ -109,18 +109,26 @@ TEST(DopingDialogs, FieldsRangesDefaultsAndDopants)
         EXPECT_EQ(d.conversionBox()->toolTip(),
                   "Conversion between cell units and microns. Si cells are approximately 1.0 x 1.0 x 0.35 units.");
 
+        // The ambient: dry O2 first, then steam.
+        EXPECT_EQ(labelOf(d.ambientBox()), "Ambient");
+        ASSERT_EQ(d.ambientBox()->count(), 2);
+        EXPECT_EQ(d.ambientBox()->itemText(0), "Dry O2");
+        EXPECT_EQ(d.ambientBox()->itemText(1), "Steam");
+        EXPECT_EQ(d.ambientBox()->currentText(), "Dry O2");
+        EXPECT_FALSE(d.ambientBox()->toolTip().isEmpty());
+
         // The thickness is chosen first; each choice enables its own fields.
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         EXPECT_TRUE(d.thicknessChoice()->isChecked());
         EXPECT_TRUE(d.thicknessBox()->isEnabled());
-        for (QWidget *w : {d.timeBox(), d.temperatureBox(), d.pressureBox()})
+        for (QWidget *w : std::initializer_list<QWidget *>{d.ambientBox(), d.timeBox(), d.temperatureBox(), d.pressureBox()})
             EXPECT_FALSE(w->isEnabled());
         click(d.timeChoice());
         EXPECT_TRUE(d.isTimeSet());
         EXPECT_FALSE(d.thicknessChoice()->isChecked());
         EXPECT_FALSE(d.thicknessBox()->isEnabled());
-        for (QWidget *w : {d.timeBox(), d.temperatureBox(), d.pressureBox()})
+        for (QWidget *w : std::initializer_list<QWidget *>{d.ambientBox(), d.timeBox(), d.temperatureBox(), d.pressureBox()})
             EXPECT_TRUE(w->isEnabled());
         EXPECT_TRUE(d.conversionBox()->isEnabled());
         click(d.thicknessChoice());
@@ -162,6 +170,11 @@ TEST(DopingDialogs, PresetFromProcessListParameters)
     EXPECT_EQ(oxidation.temperatureBox()->value(), 1373.0);
     EXPECT_EQ(oxidation.pressureBox()->value(), 0.5);
     EXPECT_EQ(oxidation.conversionBox()->value(), 20.0);
+    EXPECT_EQ(oxidation.ambientBox()->currentText(), "Dry O2");
+    oxidation.preset({{"Ambient", 1u}});
+    EXPECT_EQ(oxidation.ambientBox()->currentText(), "Steam");
+    oxidation.preset({{"Ambient", 7u}}); // no such ambient: kept
+    EXPECT_EQ(oxidation.ambientBox()->currentText(), "Steam");
     oxidation.preset({{"OxidationTimeSet", false}, {"Oxidation Thickness", 0.25}});
     EXPECT_FALSE(oxidation.isTimeSet());
     EXPECT_EQ(oxidation.thicknessBox()->value(), 0.25);
@@ -209,6 +222,18 @@ TEST(DopingDialogs, EachMenuNumberThroughItsDialogMatchesTheBatchStep)
          },
          step(15, {{"OxidationTimeSet", true}, {"Micron Conversion", 10.0}, {"Oxidation Pressure", 1.0},
                    {"Oxidation Temperature", 1373.0}, {"Oxidation Time", 3.0}})},
+        {26, "Simple Si Oxidation", true,
+         [](QDialog *d) {
+             auto *dialog = qobject_cast<SimpleOxidationOptionsDialog *>(d);
+             ASSERT_TRUE(dialog);
+             click(dialog->timeChoice());
+             choose(dialog->ambientBox(), 1);
+             type(dialog->timeBox(), "0.5");
+             type(dialog->temperatureBox(), "1273");
+             type(dialog->conversionBox(), "10");
+         },
+         step(15, {{"OxidationTimeSet", true}, {"Micron Conversion", 10.0}, {"Oxidation Pressure", 1.0},
+                   {"Oxidation Temperature", 1273.0}, {"Oxidation Time", 0.5}, {"Ambient", 1u}})},
     };
     for (const MenuCase &c : cases) {
         SCOPED_TRACE(c.name);

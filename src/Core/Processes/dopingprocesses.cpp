@@ -79,6 +79,7 @@ ParameterField oxidationNumber(const char *key, const char *label, double minimu
 
 ProcessDescriptor siOxidation()
 {
+    const QString ambient = QStringLiteral("Ambient");
     const QString byTime = QStringLiteral("OxidationTimeSet");
     const QString conversion = QStringLiteral("Micron Conversion");
     const QString pressure = QStringLiteral("Oxidation Pressure");
@@ -92,7 +93,7 @@ ProcessDescriptor siOxidation()
     d.dialogTitle = QStringLiteral("Si Oxidation Options");
     d.silicon = SiliconEffect::Always;
 
-    // Either the oxide thickness, or the time, temperature and pressure of a dry
+    // Either the oxide thickness, or the ambient, time, temperature and pressure of an
     // oxidation (Deal-Grove).
     const ParameterField choice =
         numberField(byTime, ValueType::Bool, QStringLiteral("Oxidation Time"), QString(), 0.0, 0.0, 1.0, 0);
@@ -104,7 +105,8 @@ ProcessDescriptor siOxidation()
     conversionField.checkedLast = true;
     const char *const timeRefusal = "the time, temperature and pressure must be numbers of 0 or more";
     std::vector<ParameterField> timed = {
-        oxidationNumber("Oxidation Pressure", "Pressure", 0.0, 1.0, 1.0, 2, "atm", "Oxygen pressure of the dry oxidation."),
+        oxidationNumber("Oxidation Pressure", "Pressure", 0.0, 1.0, 1.0, 2, "atm",
+                        "Furnace pressure; both growth rates are proportional to it."),
         oxidationNumber("Oxidation Temperature", "Temperature", 0.0, 2000.0, 1273.0, 1, "K"),
         oxidationNumber("Oxidation Time", "Time", 0.0, 1000.0, 2.0, 2, "hours")};
     ParameterField thicknessField =
@@ -121,7 +123,18 @@ ProcessDescriptor siOxidation()
         d.fields.push_back(f);
     }
     d.fields.push_back(thicknessField);
-    d.dialogOrder = {thickness, byTime, time, temperature, pressure, conversion};
+    // Lists written before the choice existed grow dry oxide.
+    ParameterField ambientField = choiceField(ambient, QStringLiteral("Ambient"),
+                                              {QStringLiteral("Dry O2"), QStringLiteral("Steam")}, 0,
+                                              QStringLiteral("the ambient must be 0 (dry O2) or 1 (steam)"))
+                                      .withHelp(QStringLiteral("Dry O2 (0) grows thin, dense oxide slowly; steam (1: pyrogenic, "
+                                                               "640 torr of water vapour per atmosphere) grows thick "
+                                                               "oxide several times faster."));
+    ambientField.optional = true;
+    ambientField.onlyWhen = byTime;
+    ambientField.onlyWhenValue = true;
+    d.fields.push_back(ambientField);
+    d.dialogOrder = {thickness, byTime, ambient, time, temperature, pressure, conversion};
     // "OxidationThicknessSet" is the choice's complement, for the list's readers.
     d.listExtras = [byTime](const ParameterSet &v, ParameterSet &, ParameterSet &hidden) {
         hidden.set(QStringLiteral("OxidationThicknessSet"), !v.flag(byTime));
@@ -129,7 +142,9 @@ ProcessDescriptor siOxidation()
     d.run = [=](ProcessTarget &t, const ParameterSet &v) {
         const double microns = v.flag(byTime)
                                    ? SimpleSiOxidation::dealGrove(v.number(time), v.number(temperature),
-                                                                  v.number(pressure))
+                                                                  v.number(pressure),
+                                                                  v.count(ambient) == 1 ? SimpleSiOxidation::Ambient::Steam
+                                                                                        : SimpleSiOxidation::Ambient::DryOxygen)
                                          .thickness
                                    : v.number(thickness);
         SimpleSiOxidation(&t.volume, v.number(conversion)).simulate(microns);

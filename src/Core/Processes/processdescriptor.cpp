@@ -135,6 +135,17 @@ ParameterField numberField(const QString &key, ValueType type, const QString &la
     return f;
 }
 
+ParameterField choiceField(const QString &key, const QString &label, const QStringList &choices, uint32_t defaultIndex,
+                           const QString &refusal)
+{
+    const double last = static_cast<double>(choices.size()) - 1.0;
+    ParameterField f = numberField(key, ValueType::UInt, label, QString(), defaultIndex, 0.0, last, 0);
+    f.choices = choices;
+    f.ruleMinimum = 0.0;
+    f.ruleMaximum = last;
+    return f.withRule(ListRule::Range, refusal);
+}
+
 ParameterField lengthField(const QString &key, const QString &label, double defaultValue, int decimals,
                            const QString &refusal, ValueType type)
 {

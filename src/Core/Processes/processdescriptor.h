@@ -4,6 +4,7 @@
 #include "Model/Automaton/totalvolume.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -59,6 +60,9 @@ struct ParameterField
     QVariant onlyWhenValue;
     // Its list rule is checked after those of the other fields.
     bool checkedLast = false;
+    // A choice among these texts, stored as the chosen one's index; the options dialog
+    // offers them in a list. Empty: not a choice.
+    QStringList choices;
 
     // Its keyword in the Python module; empty: derived from the key (see pythonKeyword).
     QString pythonName;
@@ -187,6 +191,11 @@ ParameterField materialField(const QString &word, const QString &label, Material
 // decimals, starting at the default.
 ParameterField numberField(const QString &key, ValueType type, const QString &label, const QString &unit,
                            double defaultValue, double minimum, double maximum, int decimals);
+
+// A choice among `choices` (see ParameterField::choices), stored as the index, starting at
+// `defaultIndex`; a list value that is no index is refused with `refusal`.
+ParameterField choiceField(const QString &key, const QString &label, const QStringList &choices, uint32_t defaultIndex,
+                           const QString &refusal);
 
 // A thickness, depth or distance in length units: 0 to 1e9 in the dialog, a number of 0
 // or more in a list (refused with `refusal`).

@@ -56,6 +56,13 @@ QWidget *FilmOptionsDialog::addField(const Core::Processes::ProcessDescriptor &p
             widget = addMaterialList(field.label, field.materials == MaterialChoice::Process
                                                       ? processMaterials(process.catalogueId)
                                                       : allMaterials());
+    } else if (!field.choices.isEmpty()) {
+        auto *combo = new QComboBox;
+        for (int i = 0; i < field.choices.size(); ++i)
+            combo->addItem(field.choices.at(i), static_cast<quint32>(i));
+        combo->setCurrentIndex(static_cast<int>(field.defaultValue));
+        addRow(field.label, combo);
+        widget = combo;
     } else if (field.decimals == 0) {
         auto *box = new QSpinBox;
         box->setRange(static_cast<int>(field.minimum), static_cast<int>(field.maximum));

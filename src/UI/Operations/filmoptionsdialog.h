@@ -61,8 +61,8 @@ public:
 protected:
     explicit FilmOptionsDialog(QWidget *parent);
 
-    // A row for a described field: a spin box (whole numbers without decimals) or the
-    // list of the materials the field accepts.
+    // A row for a described field: a spin box (whole numbers without decimals), the list
+    // of the materials the field accepts, or the list of a choice's texts.
     QWidget *addField(const Core::Processes::ProcessDescriptor &process, const Core::Processes::ParameterField &field);
     // Binds a box the dialog laid out itself to a described field: writeValues() and
     // preset() treat it as one added by addField().

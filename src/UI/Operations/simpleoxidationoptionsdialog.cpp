@@ -3,6 +3,7 @@
 #include "Core/Processes/processregistry.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QRadioButton>
 
@@ -42,6 +43,7 @@ SimpleOxidationOptionsDialog::SimpleOxidationOptionsDialog(QWidget *parent)
     addRow(thicknessButton, thickness);
 
     addRow(timeButton);
+    ambient = static_cast<QComboBox *>(addField(process, *process.field(QStringLiteral("Ambient"))));
     time = number("Oxidation Time");
     temperature = number("Oxidation Temperature");
     pressure = number("Oxidation Pressure");
@@ -61,6 +63,7 @@ void SimpleOxidationOptionsDialog::updateEnabled()
 {
     const bool byTime = timeButton->isChecked();
     thickness->setEnabled(!byTime);
+    ambient->setEnabled(byTime);
     time->setEnabled(byTime);
     temperature->setEnabled(byTime);
     pressure->setEnabled(byTime);

@@ -2,13 +2,15 @@
 
 #include "UI/Operations/filmoptionsdialog.h"
 
+class QComboBox;
 class QRadioButton;
 
 namespace Ui {
 namespace Operations {
 
-// Options of silicon oxidation: either the oxide thickness, or the time, temperature
-// and pressure of a dry oxidation; each choice enables its own fields. Also the length
+// Options of silicon oxidation: either the oxide thickness, or the ambient (dry O2 or
+// steam), time, temperature and pressure of an oxidation; each choice enables its own
+// fields. Also the length
 // units of the cell volume per micron.
 class SimpleOxidationOptionsDialog : public FilmOptionsDialog
 {
@@ -25,6 +27,7 @@ public:
     QRadioButton *thicknessChoice() const { return thicknessButton; }
     QRadioButton *timeChoice() const { return timeButton; }
     QDoubleSpinBox *thicknessBox() const { return thickness; }
+    QComboBox *ambientBox() const { return ambient; }
     QDoubleSpinBox *timeBox() const { return time; }
     QDoubleSpinBox *temperatureBox() const { return temperature; }
     QDoubleSpinBox *pressureBox() const { return pressure; }
@@ -38,6 +41,7 @@ private:
     QRadioButton *thicknessButton;
     QRadioButton *timeButton;
     QDoubleSpinBox *thickness;
+    QComboBox *ambient;
     QDoubleSpinBox *time;
     QDoubleSpinBox *temperature;
     QDoubleSpinBox *pressure;

@@ -12,13 +12,38 @@ namespace Operations {
 constexpr float SimpleSiOxidation::outwardFraction;
 constexpr uint32_t SimpleSiOxidation::oxideMaterial;
 
-SimpleSiOxidation::DealGrove SimpleSiOxidation::dealGrove(double hours, double kelvin, double atmospheres)
+namespace {
+
+// Boltzmann's constant, eV / K.
+constexpr double boltzmann = 8.617333262e-5;
+
+} // namespace
+
+SimpleSiOxidation::DealGrove SimpleSiOxidation::dealGrove(double hours, double kelvin, double atmospheres,
+                                                          Ambient ambient)
 {
     DealGrove g;
-    g.parabolicRate = 1297.907373 * std::exp(-14.92366568 * 1000.0 / kelvin) * atmospheres * 0.999264839884312;
-    g.linearRate = 7973245.767 * std::exp(-23.43965534 * 1000.0 / kelvin);
-    g.a = g.parabolicRate / g.linearRate;
-    g.tau = (0.025 * g.a + 0.000625) / g.parabolicRate;
+    if (ambient == Ambient::Steam) {
+        // Steam: Deal and Grove's rate constants for water vapour at 640 torr, the
+        // pyrogenic steam of a furnace at 1 atm (B. E. Deal and A. S. Grove, J. Appl.
+        // Phys. 36, 3770 (1965); as tabulated in Plummer, Deal and Griffin, "Silicon VLSI
+        // Technology", 2000, table 6-2): B = 386 um^2/h exp(-0.78 eV / kT),
+        // B/A = 1.63e8 um/h exp(-2.05 eV / kT). Both scale with the water's partial
+        // pressure, which is the same share of the furnace pressure. Steam oxidation
+        // starts from bare silicon: no initial oxide.
+        g.parabolicRate = 386.0 * std::exp(-0.78 / (boltzmann * kelvin)) * atmospheres;
+        g.linearRate = 1.63e8 * std::exp(-2.05 / (boltzmann * kelvin)) * atmospheres;
+        g.a = g.parabolicRate / g.linearRate;
+        g.tau = 0.0;
+    } else {
+        // Dry O2, B about 1.29 eV and B/A about 2.02 eV, both proportional to the oxygen
+        // pressure. The fast early growth in dry oxygen is Deal and Grove's initial
+        // oxide of 25 nm: tau = (xi^2 + A xi) / B.
+        g.parabolicRate = 1297.907373 * std::exp(-14.92366568 * 1000.0 / kelvin) * atmospheres * 0.999264839884312;
+        g.linearRate = 7973245.767 * std::exp(-23.43965534 * 1000.0 / kelvin) * atmospheres;
+        g.a = g.parabolicRate / g.linearRate;
+        g.tau = (0.025 * g.a + 0.000625) / g.parabolicRate;
+    }
     g.thickness = (std::sqrt(4.0 * g.parabolicRate * (hours + g.tau) + g.a * g.a) - g.a) / 2.0;
     // No oxygen (or a temperature so low that the rate is 0 in double precision) grows
     // nothing, rather than the infinite or undefined thickness the formula gives then.
@@ -64,11 +89,21 @@ void SimpleSiOxidation::simulate(double microns)
     run(stepCount(thickness) > 0 ? std::numeric_limits<int64_t>::max() : 0);
 }
 
-bool SimpleSiOxidation::isExposed(uint32_t x, uint32_t y, uint32_t z, uint32_t cell) const
+template <class Faces>
+bool SimpleSiOxidation::halfCellTowards(uint32_t x, uint32_t y, uint32_t z, uint32_t cell, Faces &&faces,
+                                        float half[3]) const
 {
-    bool exposed = false;
-    forEachNeighbour(x, y, z, cell, [&](int, uint32_t n, uint32_t) { exposed = exposed || voxels[n].getMaterialId() == 0; });
-    return exposed;
+    // Every neighbour vector lies along one axis, so the sum of its components is its length.
+    float nearest = std::numeric_limits<float>::infinity();
+    forEachNeighbour(x, y, z, cell, [&](int k, uint32_t n, uint32_t) {
+        const float length = neighbourVectors[k][0] + neighbourVectors[k][1] + neighbourVectors[k][2];
+        if (length < nearest && faces(voxels[n].getMaterialId())) {
+            nearest = length;
+            for (int i = 0; i < 3; ++i)
+                half[i] = neighbourVectors[k][i] * 0.5f;
+        }
+    });
+    return nearest < std::numeric_limits<float>::infinity();
 }
 
 void SimpleSiOxidation::initializeCellOfSlice(uint32_t x, uint32_t y, uint32_t z, uint32_t cell, uint32_t first,
@@ -82,14 +117,21 @@ void SimpleSiOxidation::initializeCellOfSlice(uint32_t x, uint32_t y, uint32_t z
         v.setDistance(t, t, t);
         return;
     }
-    if (m != 0 && isExposed(x, y, z, cell)) {
+    // The former surface lies on the faces between oxidisable and empty cells. The cells
+    // on either side of it are half a cell from it and start the oxide: inwards from the
+    // exposed oxidisable cells, outwards from the empty cells on them. Counting the
+    // outward growth from the surface rather than from the silicon cell's centre gives
+    // top faces the same thickness as side walls.
+    float half[3] = {0.0f, 0.0f, 0.0f};
+    const bool source =
+        m != 0 ? halfCellTowards(x, y, z, cell, [](uint32_t n) { return n == 0; }, half)
+               : halfCellTowards(x, y, z, cell, [this](uint32_t n) { return n != 0 && isOxidisable(n); }, half);
+    if (source) {
         v.setMarked(true);
-        v.setDistance(0.0f, 0.0f, cellSizeZ * 0.5f);
-        // The free cells next to an exposed cell are those the first step can reach:
-        // the empty cells with an oxidisable neighbour and the inner oxidisable cells
-        // whose oxidisable neighbour is exposed. Queueing them from here spares every
-        // inner cell a look at its neighbours' neighbours; queued cells that turn out
-        // marked stop at once.
+        v.setDistance(half[0], half[1], half[2]);
+        // The free cells the first step can reach are the neighbours of the sources:
+        // queueing them from here spares every inner cell a look at its neighbours'
+        // neighbours; queued cells that turn out marked stop at once.
         queueNeighbours(x, y, z, cell, first, last, front, slice);
         return;
     }

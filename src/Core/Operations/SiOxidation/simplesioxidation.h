@@ -10,24 +10,32 @@ namespace Operations {
 
 // Thermal oxidation of silicon: oxide (material 3) grows on every exposed surface of an
 // oxidisable material (catalogue process 12), 44 % of its thickness into the material
-// and 56 % outwards into empty space. Distances are measured from the middle of the
-// exposed cells' height (sources start half a cell height away); other solids (masks)
-// neither oxidise nor let the oxide pass.
+// and 56 % outwards into empty space. Distances are measured from the former surface,
+// the faces between oxidisable and empty cells, to the cells' centres: the cells on
+// both sides of such a face start half a cell from it, so top faces and side walls
+// alike get the asked thickness to the cell. Other solids (masks) neither oxidise nor
+// let the oxide pass.
 class SimpleSiOxidation final
     : public DistanceCountingAutomaton<SimpleSiOxidation, AbstractDistanceCountingAutomatonBase>
 {
 public:
-    // The Deal-Grove linear-parabolic law for dry oxidation, in microns and hours.
+    // The oxidising gas. Dry O2 is the default, so that runs that name none keep their
+    // results.
+    enum class Ambient : uint32_t { DryOxygen = 0, Steam = 1 };
+
+    // The Deal-Grove linear-parabolic law, in microns and hours.
     struct DealGrove
     {
         double parabolicRate; // B, um^2 / h
         double linearRate;    // B / A, um / h
         double a;             // A, um
-        double tau;           // h: the time the initial 0.025 um of oxide stands for
+        double tau;           // h: the time the initial oxide stands for (none in steam)
         double thickness;     // x at the given time, um
     };
-    // Oxide grown in `hours` at `kelvin` under `atmospheres` of oxygen.
-    static DealGrove dealGrove(double hours, double kelvin, double atmospheres);
+    // Oxide grown in `hours` at `kelvin` in a furnace at `atmospheres`. Both rates are
+    // proportional to the oxidant's partial pressure, which is the furnace pressure in dry
+    // O2 and 640/760 of it in (pyrogenic) steam.
+    static DealGrove dealGrove(double hours, double kelvin, double atmospheres, Ambient ambient = Ambient::DryOxygen);
 
     // The fraction of the oxide thickness that lies outside the former surface.
     static constexpr float outwardFraction = 0.56f;
@@ -61,8 +69,10 @@ private:
                 return true;
         return false;
     }
-    // An oxidisable cell with an empty face neighbour: the oxide starts there.
-    bool isExposed(uint32_t x, uint32_t y, uint32_t z, uint32_t cell) const;
+    // Half the distance to the nearest face neighbour whose material `faces` accepts, as
+    // a distance vector (one axis), in `half`; false when no face neighbour does.
+    template <class Faces>
+    bool halfCellTowards(uint32_t x, uint32_t y, uint32_t z, uint32_t cell, Faces &&faces, float half[3]) const;
 
     void initializeOne(uint32_t x, uint32_t y, uint32_t z, uint32_t cell, CellFront &front);
     void initializeCellOfSlice(uint32_t x, uint32_t y, uint32_t z, uint32_t cell, uint32_t first, uint32_t last,
