@@ -123,15 +123,16 @@ TEST(BatchProgram, ShippedExampleListsRun)
 
     // The doping example implants through the 20-cell opening of the 6-cell oxide, [20, 40)
     // on both axes, 3 cells deep; the oxide elsewhere is thicker than the implant's range,
-    // so the silicon under it stays undoped. The oxidation then turns the opened silicon's
-    // top two layers into oxide and grows one layer upwards.
+    // so the silicon under it stays undoped. The oxidation (0.04 um at 100 cells per um: 4
+    // cells, 44 % in and 56 % out) then turns the opened silicon's top two layers into oxide
+    // and grows two layers upwards.
     Model::Scene dopeScene;
     const auto doped = readVolume(QDir(TestEnv::workDir()).filePath("doping.mem"), dopeScene);
     ASSERT_TRUE(doped);
     const std::vector<uint32_t> d = doped->materialIds();
     const uint32_t nDoped = 14;
-    EXPECT_EQ(d[doped->index(30, 30, 20)], oxide);
-    EXPECT_EQ(d[doped->index(30, 30, 21)], 0u);
+    EXPECT_EQ(d[doped->index(30, 30, 21)], oxide);
+    EXPECT_EQ(d[doped->index(30, 30, 22)], 0u);
     EXPECT_EQ(d[doped->index(30, 30, 18)], oxide);
     EXPECT_EQ(d[doped->index(30, 30, 17)], nDoped);
     EXPECT_EQ(d[doped->index(30, 30, 15)], nDoped);
