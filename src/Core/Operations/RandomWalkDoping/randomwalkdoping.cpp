@@ -352,6 +352,7 @@ void RandomWalkDoping::gatherLayer(int64_t x)
 void RandomWalkDoping::distributeLayer(int64_t x, uint32_t stepIndex)
 {
     Generator generator = layerGenerator(stepIndex, x);
+    Deviates deviates;
     const uint8_t *state = states.data();
     const uint64_t l0 = moveLimits[0], l1 = moveLimits[1], l2 = moveLimits[2], l3 = moveLimits[3],
                    l4 = moveLimits[4], l5 = moveLimits[5];
@@ -392,16 +393,16 @@ void RandomWalkDoping::distributeLayer(int64_t x, uint32_t stepIndex)
                 counts[5] = static_cast<int32_t>(reached4 - reached5);
                 counts[stay] = static_cast<int32_t>(reached5);
             } else {
-                const int32_t staying = binomial(generator, n, stayQ, stayDeviations);
+                const int32_t staying = binomial(generator, deviates, n, stayQ, stayDeviations);
                 const int32_t rest = n - staying;
-                const int32_t a = binomial(generator, rest, third, thirdDeviations);
-                const int32_t b = binomial(generator, rest - a, 0.5, halfDeviations);
+                const int32_t a = binomial(generator, deviates, rest, third, thirdDeviations);
+                const int32_t b = binomial(generator, deviates, rest - a, 0.5, halfDeviations);
                 const int32_t c = rest - a - b;
-                counts[0] = binomial(generator, a, 0.5, halfDeviations);
+                counts[0] = binomial(generator, deviates, a, 0.5, halfDeviations);
                 counts[1] = a - counts[0];
-                counts[2] = binomial(generator, b, 0.5, halfDeviations);
+                counts[2] = binomial(generator, deviates, b, 0.5, halfDeviations);
                 counts[3] = b - counts[2];
-                counts[4] = binomial(generator, c, 0.5, halfDeviations);
+                counts[4] = binomial(generator, deviates, c, 0.5, halfDeviations);
                 counts[5] = c - counts[4];
                 counts[stay] = staying;
             }
@@ -413,20 +414,19 @@ void RandomWalkDoping::distributeLayer(int64_t x, uint32_t stepIndex)
 }
 
 // Normal approximation of a binomial draw, rounded half up and redrawn until it lies in
-// 0..n. Deviates come in Box-Muller pairs; the second of a pair serves the first redraw.
-int32_t RandomWalkDoping::binomial(Generator &generator, int32_t n, double q, const std::vector<double> &deviations)
+// 0..n. Deviates come in Box-Muller pairs; the second of a pair serves the next draw of
+// the layer, which halves the logarithms, roots and cosines the walk takes.
+int32_t RandomWalkDoping::binomial(Generator &generator, Deviates &deviates, int32_t n, double q,
+                                   const std::vector<double> &deviations)
 {
     const double mean = n * q;
     const double spread = n < tabledCounts ? deviations[static_cast<size_t>(n)] : deviation(n, q);
     constexpr double scale = 1.0 / 4294967296.0;
-    bool spare = false;
-    double radius = 0.0;
-    double angle = 0.0;
     for (;;) {
         double z;
-        if (spare) {
-            z = radius * std::sin(angle);
-            spare = false;
+        if (deviates.spare) {
+            z = deviates.value;
+            deviates.spare = false;
         } else {
             double u1;
             do
@@ -436,10 +436,11 @@ int32_t RandomWalkDoping::binomial(Generator &generator, int32_t n, double q, co
             do
                 u2 = static_cast<double>(generator()) * scale;
             while (!(u2 < 1.0));
-            radius = std::sqrt(-2.0 * std::log(1.0 - u2));
-            angle = twoPi * u1;
+            const double radius = std::sqrt(-2.0 * std::log(1.0 - u2));
+            const double angle = twoPi * u1;
             z = radius * std::cos(angle);
-            spare = true;
+            deviates.value = radius * std::sin(angle);
+            deviates.spare = true;
         }
         const double k = std::floor(mean + spread * z + 0.5);
         if (k >= 0.0 && k <= n)

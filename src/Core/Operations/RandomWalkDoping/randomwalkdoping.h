@@ -86,8 +86,15 @@ private:
     void distributeLayer(int64_t x, uint32_t stepIndex);
     void markSurfaces();
     bool dopable(uint32_t material) const;
+    // The second standard normal deviate of a Box-Muller pair, kept for the next draw.
+    struct Deviates
+    {
+        bool spare = false;
+        double value = 0.0;
+    };
     // Bin(n, q); `deviations` holds sqrt((1 - q) n q) for the small n.
-    int32_t binomial(Generator &generator, int32_t n, double q, const std::vector<double> &deviations);
+    int32_t binomial(Generator &generator, Deviates &deviates, int32_t n, double q,
+                     const std::vector<double> &deviations);
 
     Model::Automaton::TotalVolume *volume;
     Model::Automaton::Voxel *voxels = nullptr;
