@@ -101,3 +101,16 @@ def test_particle_count_fields_are_views_of_the_counts():
     assert counts[:, :, 5].sum() > 0
     counts[0, 0, 0, 0] = 12345
     assert volume.field(names[0])[0, 0, 0, 0] == 12345
+
+
+def test_a_seeded_random_walk_repeats_itself():
+    def walk(seed):
+        volume = slab(size=(8, 8, 10), layers=6)
+        kelvane.random_walk_doping(volume, material="N-doped Si (100)", doping_time=3000.0, seed=seed)
+        return volume.materials.copy(), volume.field(volume.fields[0]).copy()
+
+    cells, counts = walk(11)
+    assert (cells == 14).sum() >= 64  # the defaults dope the surface layer at least
+    again_cells, again_counts = walk(11)
+    assert np.array_equal(cells, again_cells) and np.array_equal(counts, again_counts)
+    assert not np.array_equal(walk(12)[1], counts)

@@ -2,6 +2,7 @@
 
 #include "Core/BatchRun/parametertext.h"
 #include "Core/BatchRun/processlistfile.h"
+#include "Core/Processes/processregistry.h"
 #include "Model/Materials/materialfactory.h"
 #include "Util/vector3d.h"
 
@@ -98,6 +99,33 @@ void showMaterial(Core::BatchRun::ProcessData &step, const QString &idName, uint
     }
 }
 
+// A number or flag the step's process may go without (lists written before it existed),
+// stored as its list type with its default, so that --set can give it; invalid when
+// `name` is no such parameter of the step.
+QVariant optionalDefault(const Core::BatchRun::ProcessData &step, const QString &name)
+{
+    using Core::Processes::ValueType;
+    const Core::Processes::ProcessDescriptor *process =
+        Core::Processes::ProcessRegistry::instance().byBatchType(step.getProcessType());
+    const Core::Processes::ParameterField *field = process ? process->field(name) : nullptr;
+    if (!field || !field->optional)
+        return QVariant();
+    switch (field->type) {
+    case ValueType::Float:
+        return static_cast<float>(field->defaultValue);
+    case ValueType::Double:
+        return field->defaultValue;
+    case ValueType::UInt:
+        return static_cast<uint>(field->defaultValue);
+    case ValueType::Int:
+        return static_cast<int>(field->defaultValue);
+    case ValueType::Bool:
+        return field->defaultValue != 0.0;
+    default:
+        return QVariant();
+    }
+}
+
 } // namespace
 
 bool ParameterOverrides::apply(Core::BatchRun::ProcessList &list, const StepChecker &check, QString *error) const
@@ -122,8 +150,12 @@ bool ParameterOverrides::apply(Core::BatchRun::ProcessList &list, const StepChec
             Core::BatchRun::ProcessListFile::materialIdParameters().contains(target + QStringLiteral("_Id")))
             target += QStringLiteral("_Id");
         if (!read.contains(target) || !step.hasParameter(target)) {
-            *error = head + Core::BatchRun::readsNoParameterText(where, o.parameter, readNames(read));
-            return false;
+            const QVariant absent = step.hasParameter(target) ? QVariant() : optionalDefault(step, target);
+            if (!absent.isValid()) {
+                *error = head + Core::BatchRun::readsNoParameterText(where, o.parameter, readNames(read));
+                return false;
+            }
+            step.setParameter(target, absent, true);
         }
         QVariant value;
         QString reason;

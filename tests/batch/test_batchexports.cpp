@@ -124,6 +124,27 @@ TEST(BatchExports, ParticleCountsAndFailuresThatKeepOldFiles)
     EXPECT_EQ(QDir(TestEnv::workDir()).entryList({"kept.cir*"}, QDir::Files), QStringList{"kept.cir"});
 }
 
+TEST(BatchExports, SeededWalksRepeatAcrossRunsAndThreadCounts)
+{
+    // The example list holds no seed (it runs seeded from the clock); --set gives it one.
+    // The same seed gives the same counts on one thread and on three; another seed not.
+    const QString list = BatchTest::example("random-walk.plst");
+    auto counts = [&](const char *seed, const char *threads, const QString &name) {
+        const QString csv = workFile(name);
+        const BatchTest::Run run = BatchTest::run(
+            {list, "--set", QStringLiteral("2.Seed=%1").arg(seed), "--threads", threads, "--csv", csv, "--quiet"});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        return contents(csv);
+    };
+    const QByteArray first = counts("7", "1", "seed7.csv");
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(counts("7", "3", "seed7-threads.csv"), first);
+    EXPECT_NE(counts("8", "1", "seed8.csv"), first);
+    const BatchTest::Run refused = BatchTest::run({list, "--set", "2.Seed=-1", "--quiet"});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.errors.contains("Seed")) << refused.errors.toStdString();
+}
+
 TEST(BatchExports, ParticleCountsSurviveTheDocument)
 {
     // The walk is seeded from the clock, so the counts are compared with the CSV of the

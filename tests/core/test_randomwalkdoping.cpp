@@ -61,7 +61,7 @@ double erfcInverse(double c)
 
 } // namespace
 
-TEST(RandomWalkDoping, DialogDefaultsLetHalfTheParticlesMoveAndNoneEnter)
+TEST(RandomWalkDoping, CouplingOfHalfLetsHalfTheParticlesMoveAndATinyConcentrationNoneEnter)
 {
     auto volume = block(4, 4, 6, 2);
     const std::vector<uint32_t> before = volume->materialIds();
@@ -202,6 +202,51 @@ TEST(RandomWalkDoping, FixedSeedRepeatsAndFieldsBelongToTheirVolume)
     EXPECT_EQ(volume.particleField(RandomWalkDoping::fieldNameP), nullptr);
     RandomWalkDoping fresh(clone.get(), nType, diffusion, h, halfStep, 1e24f, 1e23f, 1u);
     EXPECT_TRUE(fresh.isFieldCreated());
+}
+
+TEST(RandomWalkDoping, CellsAndCountsDependOnTheSeedAloneNotOnTheThreadCount)
+{
+    // A trench in silicon under an oxide mask with a buried oxide cell row: surfaces on
+    // several heights, lost particles, and both the per-particle and the binomial rule.
+    // 23 layers in x split unevenly over 2 and 7 threads.
+    auto scene = [] {
+        return makeVolume(23, 9, 16, [](uint32_t x, uint32_t y, uint32_t z) {
+            if (z >= 13)
+                return 0u;
+            if (x >= 8 && x < 14 && z >= 6)
+                return 0u; // the trench
+            if (z == 12)
+                return 3u; // the mask
+            if (y == 4 && z == 3)
+                return 3u;
+            return 1u;
+        });
+    };
+    auto run = [&](uint32_t seed, int threads) {
+        FilmTest::PoolThreads pool(threads);
+        auto volume = scene();
+        RandomWalkDoping doping(volume.get(), nType, diffusion, h, halfStep, 1e24f, 2e23f, seed);
+        EXPECT_EQ(doping.getSeed(), seed);
+        doping.dope(halfStep * 40.5f);
+        return std::make_pair(volume->materialIds(), fieldOf(*volume, RandomWalkDoping::fieldNameN));
+    };
+    std::vector<std::vector<int32_t>> fields;
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        const auto one = run(seed, 1);
+        EXPECT_GT(FilmTest::count(one.first, nType), 6u * 9u) << "seed " << seed;
+        for (int threads : {2, 7}) {
+            const auto many = run(seed, threads);
+            EXPECT_EQ(many.first, one.first) << "seed " << seed << ", " << threads << " threads";
+            EXPECT_EQ(many.second, one.second) << "seed " << seed << ", " << threads << " threads";
+        }
+        fields.push_back(one.second);
+    }
+    EXPECT_NE(fields[0], fields[1]);
+    EXPECT_NE(fields[1], fields[2]);
+
+    // Seed 0 asks for the clock, as a walk without a seed does.
+    auto volume = block(3, 3, 3, 1);
+    EXPECT_NE(RandomWalkDoping(volume.get(), nType, diffusion, h, halfStep, 1e24f, 1e23f, 0u).getSeed(), 0u);
 }
 
 TEST(RandomWalkDoping, DopedDepthFollowsTheErfcProfileOfConstantSourceDiffusion)

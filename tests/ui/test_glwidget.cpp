@@ -335,6 +335,49 @@ TEST_F(GLWidgetView, DrawsCellVolumeOverBackground)
     EXPECT_TRUE(isBlack(frame().pixel(200, 150)));
 }
 
+// The surfaces go to the GPU once: turning the view redraws them without sending them
+// again, and only changed cells (a new regeneration) or colours send them anew.
+TEST_F(GLWidgetView, TurningTheViewRedrawsWithoutSendingTheSurfacesAgain)
+{
+    std::vector<uint32_t> ids(12 * 12 * 12, 0u);
+    for (uint32_t x = 0; x < 12; ++x)
+        for (uint32_t y = 0; y < 12; ++y)
+            for (uint32_t z = 0; z < 8; ++z)
+                ids[(x * 12 + y) * 12 + z] = z < 6 ? 1u : (x < 6 ? 3u : 0u);
+    auto volume = std::make_shared<Model::Automaton::TotalVolume>(12, 12, 12, 1.0f, 1.0f, 1.0f,
+                                                                  Util::Vector3D(-6, -6, -6), ids);
+    Model::Automaton::TotalVolumePainter &painter = *volume->getPainter();
+    painter.regenerate();
+    context.scene.add(volume);
+    view->setShowAxis(false);
+    view->setZoom(10.0f);
+    show();
+
+    const QImage first = frame();
+    EXPECT_FALSE(isBlack(first.pixel(centre())));
+    const size_t sent = painter.bufferFills();
+    EXPECT_GT(sent, 0u);
+    EXPECT_EQ(frame(), first);
+    drag(view.get(), Qt::LeftButton, Qt::NoModifier, centre(), centre() + QPoint(60, 30));
+    const QImage turned = frame();
+    EXPECT_NE(turned, first);
+    EXPECT_FALSE(isBlack(turned.pixel(centre())));
+    EXPECT_EQ(painter.bufferFills(), sent);
+
+    // New cells: their surfaces are sent once, and the picture shows them.
+    {
+        Model::Automaton::VoxelLock cells(*volume);
+        for (size_t i = 0; i < volume->getCellCount(); ++i)
+            cells[i].setMaterialId(0);
+    }
+    painter.regenerate();
+    EXPECT_TRUE(isBlack(frame().pixel(centre())));
+    const size_t resent = painter.bufferFills();
+    EXPECT_GT(resent, sent);
+    frame();
+    EXPECT_EQ(painter.bufferFills(), resent);
+}
+
 // Makes a material invisible (alpha 0) for the lifetime of the object, so that what
 // lies inside its cells can be seen.
 class InvisibleMaterial

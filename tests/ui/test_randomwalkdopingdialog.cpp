@@ -88,7 +88,7 @@ TEST(RandomWalkDopingDialog, FieldsDefaultsCouplingPresetAndRefusal)
         EXPECT_EQ(dialog.diffusionEdit()->text(), g6(2.6e-14));
         EXPECT_EQ(dialog.cellSizeEdit()->text(), g6(0.1));
         EXPECT_EQ(dialog.timeStepEdit()->text(), g6(320.513));
-        EXPECT_EQ(dialog.concentrationEdit()->text(), g6(1e-15));
+        EXPECT_EQ(dialog.concentrationEdit()->text(), g6(1e19));
         QDoubleSpinBox *threshold = dialog.thresholdBox();
         EXPECT_EQ(threshold->decimals(), 2);
         EXPECT_EQ(threshold->maximum(), 1e9);
@@ -96,10 +96,13 @@ TEST(RandomWalkDopingDialog, FieldsDefaultsCouplingPresetAndRefusal)
         EXPECT_EQ(threshold->suffix(), " %");
         EXPECT_EQ(dialog.timeBox()->value(), 60.0);
         EXPECT_EQ(dialog.timeBox()->suffix(), " minutes");
+        EXPECT_EQ(labelOf(dialog, dialog.seedBox()), "Seed");
+        EXPECT_EQ(dialog.seedBox()->value(), 0.0);
+        EXPECT_EQ(dialog.seedBox()->maximum(), 4294967295.0);
         EXPECT_TRUE(dialog.okButton()->isEnabled());
 
         // The defaults reach the operation in SI units: half the particles stay, each move
-        // has 1/12, and "1e-15" lets no particle in.
+        // has 1/12, and a surface cell holds 10000 particles, of which 1000 dope a cell.
         OperationContext context;
         RandomWalkDopingOperation operation(context);
         dialog.applyTo(operation);
@@ -107,8 +110,8 @@ TEST(RandomWalkDopingDialog, FieldsDefaultsCouplingPresetAndRefusal)
         EXPECT_FLOAT_EQ(operation.getDiffusionCoefficient(), 2.6e-18f);
         EXPECT_FLOAT_EQ(operation.getCellSize(), 1e-7f);
         EXPECT_FLOAT_EQ(operation.getTimeStep(), 320.5128205128206f);
-        EXPECT_FLOAT_EQ(operation.getSurfaceConcentration(), 1e-9f);
-        EXPECT_FLOAT_EQ(operation.getDopingThreshold(), 1e-10f);
+        EXPECT_FLOAT_EQ(operation.getSurfaceConcentration(), 1e25f);
+        EXPECT_FLOAT_EQ(operation.getDopingThreshold(), 1e24f);
         EXPECT_FLOAT_EQ(operation.getDopingTime(), 3600.0f);
         auto volume = std::make_shared<Model::Automaton::TotalVolume>(2, 2, 2, 1.0f, 1.0f, 1.0f, Util::Vector3D());
         RandomWalkDoping doping(volume.get(), operation.getDopantMaterial(), operation.getDiffusionCoefficient(),
@@ -116,7 +119,8 @@ TEST(RandomWalkDopingDialog, FieldsDefaultsCouplingPresetAndRefusal)
                                 operation.getDopingThreshold());
         EXPECT_NEAR(doping.getStayProbability(), 0.5f, 1e-6f);
         EXPECT_NEAR(doping.getMoveProbability(), 1.0f / 12.0f, 1e-6f);
-        EXPECT_EQ(doping.getSurfaceCount(), 0);
+        EXPECT_NEAR(doping.getSurfaceCount(), 10000, 1);
+        EXPECT_NEAR(doping.getThresholdCount(), 1000, 1);
 
         // Leaving the cell size recomputes D = 0.5 h^2 / (6 dt), in cm^2/s.
         typeAndLeave(dialog.cellSizeEdit(), "0.2");
@@ -172,7 +176,9 @@ TEST(RandomWalkDopingDialog, FieldsDefaultsCouplingPresetAndRefusal)
     p["Surface Concentration"] = 5e25f;
     p["Doping Threshold"] = 1e25f;
     p["Doping Time"] = 900.0f;
+    p["Seed"] = 4000000000u;
     preset.preset(p);
+    EXPECT_EQ(preset.getSeed(), 4000000000u);
     EXPECT_EQ(preset.materialBox()->currentData().toUInt(), 15u);
     EXPECT_EQ(preset.diffusionEdit()->text(), g6(3e-13));
     EXPECT_EQ(preset.cellSizeEdit()->text(), g6(0.2));
@@ -204,7 +210,9 @@ TEST(RandomWalkDopingDialog, MenuOperationRunsThroughTheDialog)
     auto volume = std::make_shared<Model::Automaton::TotalVolume>(6, 6, 10, 1.0f, 1.0f, 1.0f, Util::Vector3D(), ids);
     context.scene.add(volume);
 
-    // The user picks P-doped silicon, 1e18 cm^-3, 10 minutes.
+    const auto twin = std::make_shared<Model::Automaton::TotalVolume>(6, 6, 10, 1.0f, 1.0f, 1.0f, Util::Vector3D(), ids);
+
+    // The user picks P-doped silicon, 1e18 cm^-3, 10 minutes and seed 9.
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<RandomWalkDopingDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -214,6 +222,9 @@ TEST(RandomWalkDopingDialog, MenuOperationRunsThroughTheDialog)
         dialog->timeBox()->selectAll();
         QTest::keyClick(dialog->timeBox(), Qt::Key_Delete);
         QTest::keyClicks(dialog->timeBox(), "10");
+        dialog->seedBox()->setFocus();
+        dialog->seedBox()->selectAll();
+        QTest::keyClicks(dialog->seedBox(), "9");
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     });
     context.activate(36);
@@ -223,4 +234,7 @@ TEST(RandomWalkDopingDialog, MenuOperationRunsThroughTheDialog)
     EXPECT_GE(std::count(after.begin(), after.end(), 15u), 36);
     EXPECT_NE(volume->particleField(RandomWalkDoping::fieldNameP), nullptr);
     EXPECT_EQ(context.history.undoName(), "Random Walk Doping");
+    // The seed reached the walk: the same walk with seed 9 dopes the same cells.
+    RandomWalkDoping(twin.get(), 15u, 2.6e-18f, 1e-7f, 320.5128205128206f, 1e24f, 1e23f, 9u).dope(600.0f);
+    EXPECT_EQ(twin->materialIds(), after);
 }

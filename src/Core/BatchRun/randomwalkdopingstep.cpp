@@ -20,6 +20,9 @@ int32_t runRandomWalkDopingStep(StepEnvironment &environment, const ProcessData 
     const float time = read.toFloat(QStringLiteral("Doping Time"));
     const float threshold = read.toFloat(QStringLiteral("Doping Threshold"));
     const float concentration = read.toFloat(QStringLiteral("Surface Concentration"));
+    // Optional: lists from before the seed run seeded from the clock.
+    const QString seedKey = QStringLiteral("Seed");
+    const uint32_t seed = step.hasParameter(seedKey) ? read.toUInt(seedKey) : 0;
     if (read.result() != 0)
         return read.result();
     const QString problem = Core::Operations::RandomWalkDoping::parameterProblem(
@@ -34,7 +37,8 @@ int32_t runRandomWalkDopingStep(StepEnvironment &environment, const ProcessData 
                                          {QStringLiteral("Time Step Duration"), timeStep},
                                          {QStringLiteral("Surface Concentration"), concentration},
                                          {QStringLiteral("Doping Threshold"), threshold},
-                                         {QStringLiteral("Doping Time"), time}};
+                                         {QStringLiteral("Doping Time"), time},
+                                         {seedKey, seed}};
     Processes::ProcessTarget target{*environment.volume, environment.latticeStale, environment.listFolder};
     Processes::ProcessRegistry::instance().byBatchType(19)->run(target, values);
     environment.markLatticeStale();

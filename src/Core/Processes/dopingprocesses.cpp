@@ -5,7 +5,6 @@
 #include "Core/Operations/RandomWalkDoping/randomwalkdoping.h"
 #include "Core/Operations/SiOxidation/simplesioxidation.h"
 
-#include <optional>
 
 namespace Core {
 namespace Processes {
@@ -155,9 +154,8 @@ ProcessDescriptor siOxidation()
 } // namespace
 
 // Random-walk doping: its operation, dialog and step are its own (its values are checked
-// together, and the operation says why it refuses them); they share its run. A run may be
-// given a "Seed" beside the fields, which makes the walk repeatable; without one it is
-// seeded from the clock.
+// together, and the operation says why it refuses them); they share its run. A "Seed"
+// other than 0 makes the walk repeatable; 0 or none seeds it from the clock.
 ProcessDescriptor randomWalkDoping()
 {
     ProcessDescriptor d = describe(QString(), QStringLiteral("Random Walk Doping"),
@@ -169,31 +167,41 @@ ProcessDescriptor randomWalkDoping()
     d.silicon = SiliconEffect::Always;
     d.generic = false;
     // In SI units, in the order a list step reads them. The defaults move half the
-    // particles each step (D x dt x 6 / h^2 = 0.5); the threshold is 10 % of the surface
-    // concentration.
+    // particles each step (D x dt x 6 / h^2 = 0.5) and hold 10000 particles in a surface
+    // cell of 0.1 um (1e19 cm^-3), so that an hour dopes a layer a few cells deep; the
+    // threshold is 10 % of the surface concentration.
     const auto number = [](const char *key, const char *unit, double defaultValue, const char *help = "") {
         return numberField(QString::fromLatin1(key), ValueType::Float, QString::fromLatin1(key),
                            QString::fromLatin1(unit), defaultValue, 0.0, 1e120, 6)
             .withHelp(QString::fromLatin1(help));
     };
+    ParameterField seed = numberField(QStringLiteral("Seed"), ValueType::UInt, QStringLiteral("Seed"), QString(), 0.0,
+                                      0.0, 4294967295.0, 0)
+                              .withHelp(QStringLiteral("Starts the walk's random numbers: the same seed gives the same "
+                                                       "cells. 0 takes a new seed from the clock on every run."));
+    seed.rule = ListRule::Range;
+    seed.ruleMinimum = 0.0;
+    seed.ruleMaximum = 4294967295.0;
+    seed.refusal = QStringLiteral("the seed must be a whole number from 0 to 4294967295");
+    // Lists written before the seed existed are seeded from the clock, as they were.
+    seed.optional = true;
     d.fields = {number("Cell Size", "m", 1e-7),
                 number("Time Step Duration", "s", 320.5128205128206),
                 number("Diffusion Coefficient", "m2/s", 2.6e-18,
                        "Diffusion coefficient of the dopant in silicon at the process temperature."),
                 materialField(QStringLiteral("Material"), QStringLiteral("Dopant"), MaterialChoice::Any),
                 number("Doping Time", "s", 3600.0),
-                number("Doping Threshold", "m-3", 1e-10,
+                number("Doping Threshold", "m-3", 1e24,
                        "Cells whose concentration exceeds this become the dopant material."),
-                number("Surface Concentration", "m-3", 1e-9,
-                       "Dopant concentration at the surface, held for the whole doping time.")};
+                number("Surface Concentration", "m-3", 1e25,
+                       "Dopant concentration at the surface, held for the whole doping time."),
+                seed};
     d.run = [](ProcessTarget &t, const ParameterSet &v) {
-        const std::optional<uint32_t> seed =
-            v.has(QStringLiteral("Seed")) ? std::optional<uint32_t>(v.count(QStringLiteral("Seed"))) : std::nullopt;
         Operations::RandomWalkDoping doping(&t.volume, v.material(QStringLiteral("Material")),
                                             v.real(QStringLiteral("Diffusion Coefficient")), v.real(QStringLiteral("Cell Size")),
                                             v.real(QStringLiteral("Time Step Duration")),
                                             v.real(QStringLiteral("Surface Concentration")),
-                                            v.real(QStringLiteral("Doping Threshold")), seed);
+                                            v.real(QStringLiteral("Doping Threshold")), v.count(QStringLiteral("Seed")));
         doping.dope(v.real(QStringLiteral("Doping Time")));
     };
     return d;

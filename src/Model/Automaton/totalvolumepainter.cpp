@@ -112,6 +112,65 @@ void drawMask(const std::vector<bool> &bits, int width, int height, uint32_t siz
     glEnd();
 }
 
+using Vertex = SurfaceBuffers::Vertex;
+
+void appendVertex(std::vector<Vertex> &out, const float *position, const float *normal, const float *color)
+{
+    Vertex v;
+    std::copy(position, position + 3, v.position);
+    std::copy(normal, normal + 3, v.normal);
+    std::copy(color, color + 4, v.color);
+    out.push_back(v);
+}
+
+void appendQuad(std::vector<Vertex> &out, const QuadFace &f, const float *color)
+{
+    for (int k = 0; k < 4; ++k)
+        appendVertex(out, f.corner(k), f.getNormal(), color);
+}
+
+// The vertices drawFilled(octree) sends: quads, and the fans of faces with a rim.
+void octreeVertices(const OctreeSurface &octree, std::vector<Vertex> *quads, std::vector<Vertex> *fans)
+{
+    const std::vector<QuadFace> &faces = octree.opaqueFaces();
+    for (size_t i = 0; i < faces.size(); ++i) {
+        const QuadFace &f = faces[i];
+        const auto rim = octree.rimOf(i);
+        if (rim.second == 0) {
+            appendQuad(*quads, f, f.getColor());
+            continue;
+        }
+        const float centre[3] = {(f.corner(0)[0] + f.corner(2)[0]) / 2, (f.corner(0)[1] + f.corner(2)[1]) / 2,
+                                 (f.corner(0)[2] + f.corner(2)[2]) / 2};
+        for (size_t k = 0; k < rim.second; ++k) {
+            appendVertex(*fans, centre, f.getNormal(), f.getColor());
+            appendVertex(*fans, rim.first[k].data(), f.getNormal(), f.getColor());
+            appendVertex(*fans, rim.first[(k + 1) % rim.second].data(), f.getNormal(), f.getColor());
+        }
+    }
+}
+
+// The vertices drawMask() sends, facing up.
+void maskVertices(std::vector<Vertex> &out, const std::vector<bool> &bits, int width, int height, uint32_t sizeX,
+                  uint32_t sizeY, float z, float sx, float sy, const float *color)
+{
+    static const float up[3] = {0.0f, 0.0f, 1.0f};
+    const int w = std::min<int64_t>(std::max(width, 0), sizeX);
+    const int h = std::min<int64_t>(std::max(height, 0), sizeY);
+    for (int i = 0; i < w; ++i)
+        for (int j = 0; j < h; ++j) {
+            const size_t bit = static_cast<size_t>(i) * static_cast<size_t>(height) + static_cast<size_t>(j);
+            if (bit >= bits.size() || !bits[bit])
+                continue;
+            const float corners[4][3] = {{i * sx, j * sy, z},
+                                         {(i + 1) * sx, j * sy, z},
+                                         {(i + 1) * sx, (j + 1) * sy, z},
+                                         {i * sx, (j + 1) * sy, z}};
+            for (const float *corner : corners)
+                appendVertex(out, corner, up, color);
+        }
+}
+
 } // namespace
 
 TotalVolumePainter::TotalVolumePainter(TotalVolume *volume)
@@ -274,6 +333,7 @@ void TotalVolumePainter::install(std::unique_ptr<Surfaces> s)
         shown = s->shown;
     }
     s.reset();
+    buffers.invalidate();
 
     // Direct cubic cell faces hide atoms inside opaque cells; the colour map is the one
     // the faces were just made with.
@@ -290,6 +350,7 @@ void TotalVolumePainter::install(std::unique_ptr<Surfaces> s)
 
 void TotalVolumePainter::releaseSurfaces()
 {
+    buffers.invalidate();
     translucentTree.reset();
     // Only the generator of the mode in use keeps a surface.
     if (mode != SurfaceMode::DirectCubic)
@@ -365,6 +426,7 @@ void TotalVolumePainter::refreshColors()
 {
     const bool selected = volume->isSelected();
     selectedShown = selected;
+    buffers.invalidate();
     // Marching cubes takes its colours at every draw.
     if (mode == SurfaceMode::MarchingCubes)
         return;
@@ -472,7 +534,11 @@ void TotalVolumePainter::paint(bool surfaces, bool outlines, Util::Vector3D eye)
     glPushMatrix();
     glTranslated(position.x, position.y, position.z);
 
-    if (surfaces) {
+    if (surfaces && buffers.usable()) {
+        paintBuffered(outlines, eye);
+    } else if (surfaces) {
+        // A context the buffers were not made in (another view, an off-screen picture):
+        // the vertices are sent one by one.
         std::vector<QuadFace> *opaque = quads(false);
         std::vector<QuadFace> *translucent = quads(true);
         if (mode == SurfaceMode::MarchingCubes && marching) {
@@ -546,6 +612,138 @@ void TotalVolumePainter::paint(bool surfaces, bool outlines, Util::Vector3D eye)
     }
 
     glPopMatrix();
+}
+
+void TotalVolumePainter::paintBuffered(bool outlines, const Util::Vector3D &eye)
+{
+    std::vector<QuadFace> *opaque = quads(false);
+    std::vector<QuadFace> *translucent = quads(true);
+    if (mode == SurfaceMode::MarchingCubes && marching) {
+        // Colours come from the catalogue at every draw, highlighted when selected.
+        rebuildColorMap();
+        std::map<uint32_t, Color> colors = colorMap;
+        if (volume->isSelected())
+            for (auto &entry : colors)
+                entry.second = highlight(entry.second);
+        if (!buffers.holds(SurfaceBuffers::OpaqueTriangles) || colors != bufferedColors) {
+            std::vector<Vertex> vertices;
+            vertices.reserve(marching->triangleCount() * 3);
+            // A material without a colour keeps the colour before it, as one GL colour would.
+            const float *color = missingMaterialColor.data();
+            for (const Triangle &t : marching->getTriangles())
+                for (const Triangle::Vertex &v : t.vertices) {
+                    const auto found = colors.find(static_cast<uint32_t>(v.materialId));
+                    if (found != colors.end())
+                        color = found->second.data();
+                    appendVertex(vertices, v.position, v.normal, color);
+                }
+            buffers.fill(SurfaceBuffers::OpaqueTriangles, vertices);
+            bufferedColors = std::move(colors);
+        }
+        buffers.draw(SurfaceBuffers::OpaqueTriangles, GL_TRIANGLES);
+    }
+    if (mode == SurfaceMode::DirectCubic)
+        latticeRenderer->drawOpaque();
+    if (opaque) {
+        const bool fans = mode == SurfaceMode::Octree && octree;
+        if (!buffers.holds(SurfaceBuffers::OpaqueQuads)) {
+            std::vector<Vertex> vertices;
+            std::vector<Vertex> triangles;
+            if (fans) {
+                octreeVertices(*octree, &vertices, &triangles);
+                buffers.fill(SurfaceBuffers::OpaqueTriangles, triangles);
+            } else {
+                vertices.reserve(opaque->size() * 4);
+                for (const QuadFace &f : *opaque)
+                    appendQuad(vertices, f, f.getColor());
+            }
+            buffers.fill(SurfaceBuffers::OpaqueQuads, vertices);
+        }
+        buffers.draw(SurfaceBuffers::OpaqueQuads, GL_QUADS);
+        if (fans)
+            buffers.draw(SurfaceBuffers::OpaqueTriangles, GL_TRIANGLES);
+        if (outlines) {
+            if (!buffers.holds(SurfaceBuffers::Outlines)) {
+                std::vector<Vertex> vertices;
+                vertices.reserve((opaque->size() + translucent->size()) * 4);
+                for (const std::vector<QuadFace> *list : {opaque, translucent, &emptyOutlineFaces}) {
+                    if (list == &emptyOutlineFaces && !emptyVoxelOutlines)
+                        continue;
+                    for (const QuadFace &f : *list)
+                        appendQuad(vertices, f, f.getOutlineColor());
+                }
+                buffers.fill(SurfaceBuffers::Outlines, vertices);
+            }
+            glPushAttrib(GL_ALL_ATTRIB_BITS);
+            glDisable(GL_LIGHTING);
+            glEnable(GL_POLYGON_OFFSET_LINE);
+            glPolygonOffset(-1.0f, -1.0f);
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            glLineWidth(1.0f);
+            buffers.draw(SurfaceBuffers::Outlines, GL_QUADS);
+            glPopAttrib();
+        }
+    }
+
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    latticeRenderer->drawTranslucent();
+    if (translucent && !translucent->empty()) {
+        if (!buffers.holds(SurfaceBuffers::TranslucentQuads)) {
+            std::vector<Vertex> vertices;
+            vertices.reserve(translucent->size() * 4);
+            for (const QuadFace &f : *translucent)
+                appendQuad(vertices, f, f.getColor());
+            buffers.fill(SurfaceBuffers::TranslucentQuads, vertices);
+        }
+        // Each face's colour is its ambient and diffuse material, with a white highlight.
+        static const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+        glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+        // Farthest first, for blending: only the order changes with the view.
+        std::vector<uint32_t> indices;
+        indices.reserve(translucent->size() * 4);
+        auto add = [&indices](uint32_t face) {
+            for (uint32_t k = 0; k < 4; ++k)
+                indices.push_back(face * 4 + k);
+        };
+        if (translucentTree) {
+            for (const uint32_t i : translucentOrder(eye))
+                add(i);
+        } else {
+            for (uint32_t i = 0; i < translucent->size(); ++i)
+                add(i);
+        }
+        buffers.drawIndexed(SurfaceBuffers::TranslucentQuads, GL_QUADS, indices);
+    }
+    glDisable(GL_CULL_FACE);
+    paintMasksBuffered();
+    glPopAttrib();
+}
+
+void TotalVolumePainter::paintMasksBuffered()
+{
+    int sizes[4] = {0, 0, 0, 0};
+    volume->getBottomMaskSize(&sizes[0], &sizes[1]);
+    volume->getTopMaskSize(&sizes[2], &sizes[3]);
+    const std::vector<bool> &bottom = volume->getBottomMask();
+    const std::vector<bool> &top = volume->getTopMask();
+    if (!buffers.holds(SurfaceBuffers::Masks) || !std::equal(sizes, sizes + 4, bufferedMaskSizes) ||
+        bottom != bufferedMasks[0] || top != bufferedMasks[1]) {
+        std::vector<Vertex> vertices;
+        maskVertices(vertices, bottom, sizes[0], sizes[1], volume->getSizeX(), volume->getSizeY(), -5.0f * cellSizeZ,
+                     cellSizeX, cellSizeY, maskColor.data());
+        maskVertices(vertices, top, sizes[2], sizes[3], volume->getSizeX(), volume->getSizeY(),
+                     (static_cast<float>(sizeZ) + 5.0f) * cellSizeZ, cellSizeX, cellSizeY, maskColor.data());
+        buffers.fill(SurfaceBuffers::Masks, vertices);
+        bufferedMasks[0] = bottom;
+        bufferedMasks[1] = top;
+        std::copy(sizes, sizes + 4, bufferedMaskSizes);
+    }
+    buffers.draw(SurfaceBuffers::Masks, GL_QUADS);
 }
 
 void TotalVolumePainter::drawForPicking()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/Automaton/materialclasses.h"
+#include "Model/Automaton/surfacebuffers.h"
 #include "Model/Automaton/viewchoices.h"
 #include "Model/Geometry/quadface.h"
 #include "Util/vector3d.h"
@@ -72,7 +73,11 @@ public:
     void refreshColors();
     // Draws the surfaces relative to the volume's position; `eye` is in scene
     // coordinates. Without a current GL context only the selection recolouring runs.
+    // The surfaces go to the GPU once (see SurfaceBuffers) and are sent again only after
+    // they or their colours change, so a frame that turns the view only redraws.
     void paint(bool surfaces, bool outlines, Util::Vector3D eye);
+    // How many times paint() filled GPU buffers: unchanged by frames that only move the view.
+    size_t bufferFills() const { return buffers.fills(); }
     // The volume's bounding box, for GL picking.
     void drawForPicking();
 
@@ -87,7 +92,12 @@ public:
     ColorScaleType getColorScale() const;
     void setHidden(bool h) { hidden = h; }
     bool isHidden() const { return hidden; }
-    void setEmptyVoxelOutlines(bool on) { emptyVoxelOutlines = on; }
+    void setEmptyVoxelOutlines(bool on)
+    {
+        if (on != emptyVoxelOutlines)
+            buffers.invalidate();
+        emptyVoxelOutlines = on;
+    }
     bool getEmptyVoxelOutlines() const { return emptyVoxelOutlines; }
 
     // The lattice view's switches ("Render Si Atoms", "Render surface atoms only" (on
@@ -151,6 +161,10 @@ private:
     // The cut box clipped to the volume; empty on an axis where min >= max.
     void effectiveBox(CellCorner *min, CellCorner *max) const;
     void rebuildClipPlanes(const CellCorner &min, const CellCorner &max);
+    // Draws the surfaces from the GPU buffers, filling those not yet filled.
+    void paintBuffered(bool outlines, const Util::Vector3D &eye);
+    // The mask overlays, filled again when a mask changed.
+    void paintMasksBuffered();
 
     TotalVolume *volume;
     bool emptyVoxelOutlines = false;
@@ -181,6 +195,12 @@ private:
     int32_t sizeY;
     int32_t sizeZ;
     bool selectedShown;
+    SurfaceBuffers buffers;
+    // What the buffers hold where paint() cannot see a change by itself: the colours of
+    // the marching-cubes triangles and the masks.
+    std::map<uint32_t, Color> bufferedColors;
+    std::vector<bool> bufferedMasks[2];
+    int bufferedMaskSizes[4] = {0, 0, 0, 0};
 };
 
 class TotalVolumePainter::Surfaces

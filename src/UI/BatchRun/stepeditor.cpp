@@ -260,6 +260,7 @@ void writeRandomWalkDoping(const RandomWalkDopingDialog &d, const Parameters &, 
     showFloat(step, QStringLiteral("Doping Time"), d.getDopingTime());
     showFloat(step, QStringLiteral("Doping Threshold"), d.getDopingThreshold());
     showFloat(step, QStringLiteral("Surface Concentration"), d.getSurfaceConcentration());
+    show(step, QStringLiteral("Seed"), static_cast<uint>(d.getSeed()));
 }
 
 // The editor of a described process: its options dialog, written out by its fields.

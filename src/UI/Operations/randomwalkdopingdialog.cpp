@@ -78,6 +78,13 @@ RandomWalkDopingDialog::RandomWalkDopingDialog(QWidget *parent) : QDialog(parent
     time = spinBox(0.0, tr(" minutes"));
     form->addRow(tr("Doping time"), time);
     connect(time, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] { updateState(); });
+    // Every 32-bit seed: a double spin box holds them exactly, an int one does not.
+    const Core::Processes::ParameterField &seedField = *process.field(QStringLiteral("Seed"));
+    seed = new QDoubleSpinBox;
+    seed->setDecimals(0);
+    seed->setRange(seedField.minimum, seedField.maximum);
+    seed->setToolTip(seedField.help);
+    form->addRow(tr("Seed"), seed);
 
     problem = new QLabel;
     problem->setWordWrap(true);
@@ -165,6 +172,7 @@ double RandomWalkDopingDialog::getDopingThreshold() const
     return getSurfaceConcentration() * threshold->value() * percent;
 }
 double RandomWalkDopingDialog::getDopingTime() const { return time->value() * minute; }
+quint32 RandomWalkDopingDialog::getSeed() const { return static_cast<quint32>(seed->value()); }
 
 void RandomWalkDopingDialog::applyTo(Core::Operations::RandomWalkDopingOperation &operation) const
 {
@@ -175,6 +183,7 @@ void RandomWalkDopingDialog::applyTo(Core::Operations::RandomWalkDopingOperation
     operation.setSurfaceConcentration(static_cast<float>(getSurfaceConcentration()));
     operation.setDopingThreshold(static_cast<float>(getDopingThreshold()));
     operation.setDopingTime(static_cast<float>(getDopingTime()));
+    operation.setSeed(getSeed());
 }
 
 const Core::Processes::ProcessDescriptor &RandomWalkDopingDialog::descriptor()
@@ -210,6 +219,8 @@ void RandomWalkDopingDialog::preset(const QMap<QString, QVariant> &parameters)
     }
     if (read("Doping Time", &v))
         time->setValue(v / minute);
+    if (read("Seed", &v))
+        seed->setValue(v);
     updateState();
 }
 

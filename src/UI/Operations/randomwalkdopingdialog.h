@@ -25,7 +25,8 @@ namespace Operations {
 
 // Options of random-walk doping, in the units a process engineer types: D in cm^2/s,
 // the cell size in um, the time step in s, the surface concentration in cm^-3, the
-// threshold in percent of it and the doping time in minutes. Leaving the cell size or
+// threshold in percent of it and the doping time in minutes, and the seed of the walk's
+// random numbers (0: from the clock). Leaving the cell size or
 // the time step recomputes D, leaving D recomputes the time step, so that particles
 // stay in a cell with probability 0.5. Numbers are shown with 6 significant digits; a
 // value nobody edited keeps its full precision. OK stays disabled, with the reason
@@ -49,6 +50,7 @@ public:
     QLineEdit *concentrationEdit() const { return edits[concentration]; }
     QDoubleSpinBox *thresholdBox() const { return threshold; }
     QDoubleSpinBox *timeBox() const { return time; }
+    QDoubleSpinBox *seedBox() const { return seed; }
     QLabel *problemLabel() const { return problem; }
     QPushButton *okButton() const { return ok; }
 
@@ -60,6 +62,7 @@ public:
     double getSurfaceConcentration() const; // m^-3
     double getDopingThreshold() const;      // m^-3
     double getDopingTime() const;           // s
+    quint32 getSeed() const;                // 0: from the clock
 
 private:
     static const Core::Processes::ProcessDescriptor &descriptor();
@@ -76,6 +79,7 @@ private:
     std::array<double, fieldCount> values{};
     QDoubleSpinBox *threshold;
     QDoubleSpinBox *time;
+    QDoubleSpinBox *seed;
     QLabel *problem;
     QPushButton *ok;
 };

@@ -1,6 +1,7 @@
 #include "Core/Operations/RandomWalkDoping/randomwalkdoping.h"
 
 #include "Model/Automaton/fieldpainter.h"
+#include "Model/Automaton/slabrunner.h"
 
 #include "Model/Process/processfactory.h"
 
@@ -58,6 +59,17 @@ uint64_t outputLimit(double limit)
     return low;
 }
 
+// SplitMix64's finaliser: spreads every bit of the input over the output.
+uint64_t mix(uint64_t v)
+{
+    v += 0x9e3779b97f4a7c15ull;
+    v = (v ^ (v >> 30)) * 0xbf58476d1ce4e5b9ull;
+    v = (v ^ (v >> 27)) * 0x94d049bb133111ebull;
+    return v ^ (v >> 31);
+}
+
+bool isEmpty(int32_t low, int32_t high) { return low > high; }
+
 } // namespace
 
 const QString &RandomWalkDoping::fieldNameN = Model::Automaton::FieldPainter::fieldNameN;
@@ -87,7 +99,7 @@ QString RandomWalkDoping::parameterProblem(float d, float h, float dt, float cs,
 
 RandomWalkDoping::RandomWalkDoping(TotalVolume *volume, uint32_t dopantMaterial, float diffusionCoefficient,
                                    float cellSize, float timeStep, float surfaceConcentration,
-                                   float dopingThreshold, std::optional<uint32_t> seed)
+                                   float dopingThreshold, std::optional<uint32_t> fixedSeed)
     : volume(volume),
       stayProbability(1.0f - diffusionCoefficient * timeStep * 6.0f / (cellSize * cellSize)),
       moveProbability((1.0f - stayProbability) / 6.0f), timeStep(timeStep), dopantMaterial(dopantMaterial),
@@ -107,8 +119,7 @@ RandomWalkDoping::RandomWalkDoping(TotalVolume *volume, uint32_t dopantMaterial,
     if (fieldCreated)
         particleField = volume->createParticleField(fieldName);
 
-    const uint32_t base = seed ? *seed : static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
-    generators.emplace_back(base);
+    seed = fixedSeed && *fixedSeed != 0 ? *fixedSeed : static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
 
     for (uint32_t id : Model::Process::ProcessFactory::instance()->getProcess(simpleDopingProcess).compatibleMaterials) {
         if (id < dopableTable.size())
@@ -149,7 +160,7 @@ void RandomWalkDoping::dope(float dopingTime)
     if (steps > 0) {
         initialize();
         for (int64_t i = 0; i < steps; ++i)
-            step(generators[0]);
+            step(static_cast<uint32_t>(i));
         finish();
     }
     voxels = nullptr;
@@ -171,6 +182,22 @@ void RandomWalkDoping::initialize()
             std::fill(counts, counts + fieldSlots, 0);
         }
     }
+    // A reused field may hold particles anywhere.
+    const size_t columns = static_cast<size_t>(volume->getSizeX()) * strideY;
+    occupied.assign(columns, Span());
+    working.assign(columns, Span());
+    reached.assign(columns, Span());
+    for (size_t column = 0; column < columns; ++column) {
+        Span &span = occupied[column];
+        for (int32_t z = 0; z < strideZ; ++z) {
+            const int32_t *counts = particleField + (column * strideZ + static_cast<size_t>(z)) * fieldSlots;
+            if (std::any_of(counts, counts + fieldSlots, [](int32_t n) { return n != 0; })) {
+                if (isEmpty(span.low, span.high))
+                    span.low = z;
+                span.high = z;
+            }
+        }
+    }
     markSurfaces();
 }
 
@@ -182,8 +209,10 @@ void RandomWalkDoping::markSurfaces()
     const int64_t sy = strideY;
     const int64_t sz = strideZ;
     const bool entering = surfaceCount > 0;
+    surfaces.assign(static_cast<size_t>(sx * sy), Span());
     for (int64_t x = 0; x < sx; ++x)
-        for (int64_t y = 0; y < sy; ++y)
+        for (int64_t y = 0; y < sy; ++y) {
+            Span &span = surfaces[static_cast<size_t>(x * sy + y)];
             for (int64_t z = 0; z < sz; ++z) {
                 const size_t i = static_cast<size_t>((x * sy + y) * sz + z);
                 uint8_t &state = states[i];
@@ -198,58 +227,105 @@ void RandomWalkDoping::markSurfaces()
                                   (y + 1 < sy && voxels[i + sz].getMaterialId() == 0) ||
                                   (x > 0 && voxels[i - sy * sz].getMaterialId() == 0) ||
                                   (x + 1 < sx && voxels[i + sy * sz].getMaterialId() == 0);
-                if (open)
+                if (open) {
                     state = stateSurface;
+                    if (isEmpty(span.low, span.high))
+                        span.low = static_cast<int32_t>(z);
+                    span.high = static_cast<int32_t>(z);
+                }
             }
+        }
+}
+
+RandomWalkDoping::Generator RandomWalkDoping::layerGenerator(uint32_t stepIndex, int64_t x) const
+{
+    const uint64_t key = mix(mix((uint64_t(seed) << 32) | stepIndex) ^ static_cast<uint64_t>(x));
+    return Generator(static_cast<uint32_t>(key ^ (key >> 32)));
 }
 
 // The gather of a cell reads the movers of its six neighbours and the distribution
-// replaces them, so a layer is distributed once the layers on both sides have gathered:
-// gather x, then distribute x - 1. Layer 0 is also read by the gather of the last layer
-// (x wraps), which therefore reads a copy taken before layer 0 was distributed. The
-// particles are drawn in cell-index order all the same, and each layer is still in the
-// cache when it is distributed.
-void RandomWalkDoping::step(Generator &generator)
+// replaces them, so a layer is distributed once the layers on both sides have gathered.
+// Each slab gathers its layers in order and distributes layer x - 1 after gathering x,
+// which keeps the layer in the cache; its first and last layers, which the neighbouring
+// slabs (or, across the wrap in x, the slab at the other end) still read, are
+// distributed once every slab has gathered.
+void RandomWalkDoping::step(uint32_t stepIndex)
 {
-    const int64_t sx = volume->getSizeX();
-    const size_t layerCounts = static_cast<size_t>(strideY) * strideZ * fieldSlots;
-    for (int64_t x = 0; x < sx; ++x) {
-        const int64_t next = x + 1 == sx ? 0 : x + 1;
-        const bool copied = x + 1 == sx && sx > 2;
-        gatherLayer(x, copied ? firstLayer.data() : particleField + static_cast<size_t>(next) * layerCounts);
-        if (x >= 1) {
-            if (x == 1 && sx > 2)
-                firstLayer.assign(particleField, particleField + layerCounts);
-            distributeLayer(x - 1, generator);
+    const Model::Automaton::Slabs slabs = Model::Automaton::Slabs::forPool(volume->getSizeX());
+    slabs.run([&](int32_t s) {
+        const int64_t first = slabs.first(s);
+        const int64_t last = slabs.last(s);
+        for (int64_t x = first; x < last; ++x) {
+            gatherLayer(x);
+            if (x - 1 > first)
+                distributeLayer(x - 1, stepIndex);
         }
-    }
-    distributeLayer(sx - 1, generator);
+    });
+    slabs.run([&](int32_t s) {
+        const int64_t first = slabs.first(s);
+        const int64_t last = slabs.last(s) - 1;
+        distributeLayer(first, stepIndex);
+        if (last > first)
+            distributeLayer(last, stepIndex);
+    });
+    occupied.swap(reached);
     // A dopant of id 0 empties cells and so makes new surfaces for the next step.
     if (dopantMaterial == 0 && surfaceCount > 0)
         markSurfaces();
 }
 
-void RandomWalkDoping::gatherLayer(int64_t x, const int32_t *right)
+void RandomWalkDoping::gatherLayer(int64_t x)
 {
     const int64_t sx = volume->getSizeX();
     const int64_t sy = strideY;
     const int64_t sz = strideZ;
     const int64_t row = sz * fieldSlots;
     const size_t layerCells = static_cast<size_t>(sy * sz);
-    const int32_t *left = particleField + static_cast<size_t>(x == 0 ? sx - 1 : x - 1) * layerCells * fieldSlots;
+    const int64_t xm = x == 0 ? sx - 1 : x - 1;
+    const int64_t xp = x + 1 == sx ? 0 : x + 1;
+    const int32_t *left = particleField + static_cast<size_t>(xm) * layerCells * fieldSlots;
+    const int32_t *right = particleField + static_cast<size_t>(xp) * layerCells * fieldSlots;
+    const int32_t *layer = particleField + static_cast<size_t>(x) * layerCells * fieldSlots;
     for (int64_t y = 0; y < sy; ++y) {
         const int64_t ym = y == 0 ? sy - 1 : y - 1;
         const int64_t yp = y + 1 == sy ? 0 : y + 1;
-        const size_t first = static_cast<size_t>(x) * layerCells + static_cast<size_t>(y * sz);
+        const size_t column = static_cast<size_t>(x * sy + y);
+
+        // Particles reach this column's cells from its own occupied range, one cell
+        // further in z, and from the neighbouring columns' ranges at the same heights.
+        int32_t low = std::numeric_limits<int32_t>::max();
+        int32_t high = -1;
+        auto include = [&](const Span &span, int32_t widen) {
+            if (isEmpty(span.low, span.high))
+                return;
+            low = std::min(low, std::max(span.low - widen, 0));
+            high = std::max(high, std::min(span.high + widen, strideZ - 1));
+        };
+        include(occupied[column], 1);
+        include(occupied[static_cast<size_t>(xm * sy + y)], 0);
+        include(occupied[static_cast<size_t>(xp * sy + y)], 0);
+        include(occupied[static_cast<size_t>(x * sy + ym)], 0);
+        include(occupied[static_cast<size_t>(x * sy + yp)], 0);
+        include(surfaces[column], 0);
+        Span &span = working[column];
+        Span &holding = reached[column];
+        holding = Span();
+        if (low > high) {
+            span = Span();
+            continue;
+        }
+        span.low = low;
+        span.high = high;
+
+        const size_t first = column * static_cast<size_t>(sz);
         int32_t *counts = particleField + first * fieldSlots;
-        const int32_t *layer = particleField + static_cast<size_t>(x) * layerCells * fieldSlots;
         const uint8_t *state = states.data() + first;
         // Slot l of the neighbour at offset l arrives here.
         const int32_t *fromFront = layer + ym * row + 2;
         const int32_t *fromBack = layer + yp * row + 3;
         const int32_t *fromLeft = left + y * row + 4;
         const int32_t *fromRight = right + y * row + 5;
-        for (int64_t z = 0; z < sz; ++z) {
+        for (int64_t z = low; z <= high; ++z) {
             if (state[z] & stateMarked)
                 continue;
             const int64_t c = z * fieldSlots;
@@ -264,84 +340,93 @@ void RandomWalkDoping::gatherLayer(int64_t x, const int32_t *right)
                     n += counts[c + fieldSlots + 1];
             }
             counts[c + stay] = static_cast<int32_t>(std::min<int64_t>(n, std::numeric_limits<int32_t>::max()));
+            if (n > 0) {
+                if (isEmpty(holding.low, holding.high))
+                    holding.low = static_cast<int32_t>(z);
+                holding.high = static_cast<int32_t>(z);
+            }
         }
     }
 }
 
-void RandomWalkDoping::distributeLayer(int64_t x, Generator &generator)
+void RandomWalkDoping::distributeLayer(int64_t x, uint32_t stepIndex)
 {
-    const size_t layerCells = static_cast<size_t>(strideY) * strideZ;
-    const size_t begin = static_cast<size_t>(x) * layerCells;
-    const size_t end = begin + layerCells;
+    Generator generator = layerGenerator(stepIndex, x);
+    Deviates deviates;
     const uint8_t *state = states.data();
     const uint64_t l0 = moveLimits[0], l1 = moveLimits[1], l2 = moveLimits[2], l3 = moveLimits[3],
                    l4 = moveLimits[4], l5 = moveLimits[5];
     const double stayQ = stayProbability;
-    for (size_t i = begin; i < end; ++i) {
-        if (state[i] & stateMarked)
-            continue;
-        int32_t *counts = particleField + i * fieldSlots;
-        const int32_t n = counts[stay];
-        if (n <= perParticleLimit) {
-            // reached[k]: the particles whose number reaches moveLimits[k]; a particle
-            // goes to the slot counting the limits it reaches.
-            uint32_t reached0 = 0, reached1 = 0, reached2 = 0, reached3 = 0, reached4 = 0, reached5 = 0;
-            for (size_t left = static_cast<size_t>(n); left > 0;) {
-                size_t taken = 0;
-                const uint32_t *numbers = generator.take(left, &taken);
-                for (size_t p = 0; p < taken; ++p) {
-                    const uint64_t r = numbers[p];
-                    reached0 += r >= l0;
-                    reached1 += r >= l1;
-                    reached2 += r >= l2;
-                    reached3 += r >= l3;
-                    reached4 += r >= l4;
-                    reached5 += r >= l5;
+    for (int64_t y = 0; y < strideY; ++y) {
+        const size_t column = static_cast<size_t>(x * strideY + y);
+        const Span span = working[column];
+        const size_t begin = column * static_cast<size_t>(strideZ) + static_cast<size_t>(std::max(span.low, 0));
+        const size_t end = column * static_cast<size_t>(strideZ) + static_cast<size_t>(span.high + 1);
+        for (size_t i = begin; i < end; ++i) {
+            if (state[i] & stateMarked)
+                continue;
+            int32_t *counts = particleField + i * fieldSlots;
+            const int32_t n = counts[stay];
+            if (n <= perParticleLimit) {
+                // reached[k]: the particles whose number reaches moveLimits[k]; a particle
+                // goes to the slot counting the limits it reaches.
+                uint32_t reached0 = 0, reached1 = 0, reached2 = 0, reached3 = 0, reached4 = 0, reached5 = 0;
+                for (size_t left = static_cast<size_t>(n); left > 0;) {
+                    size_t taken = 0;
+                    const uint32_t *numbers = generator.take(left, &taken);
+                    for (size_t p = 0; p < taken; ++p) {
+                        const uint64_t r = numbers[p];
+                        reached0 += r >= l0;
+                        reached1 += r >= l1;
+                        reached2 += r >= l2;
+                        reached3 += r >= l3;
+                        reached4 += r >= l4;
+                        reached5 += r >= l5;
+                    }
+                    left -= taken;
                 }
-                left -= taken;
+                counts[0] = n - static_cast<int32_t>(reached0);
+                counts[1] = static_cast<int32_t>(reached0 - reached1);
+                counts[2] = static_cast<int32_t>(reached1 - reached2);
+                counts[3] = static_cast<int32_t>(reached2 - reached3);
+                counts[4] = static_cast<int32_t>(reached3 - reached4);
+                counts[5] = static_cast<int32_t>(reached4 - reached5);
+                counts[stay] = static_cast<int32_t>(reached5);
+            } else {
+                const int32_t staying = binomial(generator, deviates, n, stayQ, stayDeviations);
+                const int32_t rest = n - staying;
+                const int32_t a = binomial(generator, deviates, rest, third, thirdDeviations);
+                const int32_t b = binomial(generator, deviates, rest - a, 0.5, halfDeviations);
+                const int32_t c = rest - a - b;
+                counts[0] = binomial(generator, deviates, a, 0.5, halfDeviations);
+                counts[1] = a - counts[0];
+                counts[2] = binomial(generator, deviates, b, 0.5, halfDeviations);
+                counts[3] = b - counts[2];
+                counts[4] = binomial(generator, deviates, c, 0.5, halfDeviations);
+                counts[5] = c - counts[4];
+                counts[stay] = staying;
             }
-            counts[0] = n - static_cast<int32_t>(reached0);
-            counts[1] = static_cast<int32_t>(reached0 - reached1);
-            counts[2] = static_cast<int32_t>(reached1 - reached2);
-            counts[3] = static_cast<int32_t>(reached2 - reached3);
-            counts[4] = static_cast<int32_t>(reached3 - reached4);
-            counts[5] = static_cast<int32_t>(reached4 - reached5);
-            counts[stay] = static_cast<int32_t>(reached5);
-        } else {
-            const int32_t staying = binomial(generator, n, stayQ, stayDeviations);
-            const int32_t rest = n - staying;
-            const int32_t a = binomial(generator, rest, third, thirdDeviations);
-            const int32_t b = binomial(generator, rest - a, 0.5, halfDeviations);
-            const int32_t c = rest - a - b;
-            counts[0] = binomial(generator, a, 0.5, halfDeviations);
-            counts[1] = a - counts[0];
-            counts[2] = binomial(generator, b, 0.5, halfDeviations);
-            counts[3] = b - counts[2];
-            counts[4] = binomial(generator, c, 0.5, halfDeviations);
-            counts[5] = c - counts[4];
-            counts[stay] = staying;
+            // The cell's whole count, not only the particles that stay, is its concentration.
+            if (n > thresholdCount)
+                voxels[i].setMaterialId(dopantMaterial);
         }
-        // The cell's whole count, not only the particles that stay, is its concentration.
-        if (n > thresholdCount)
-            voxels[i].setMaterialId(dopantMaterial);
     }
 }
 
 // Normal approximation of a binomial draw, rounded half up and redrawn until it lies in
-// 0..n. Deviates come in Box-Muller pairs; the second of a pair serves the first redraw.
-int32_t RandomWalkDoping::binomial(Generator &generator, int32_t n, double q, const std::vector<double> &deviations)
+// 0..n. Deviates come in Box-Muller pairs; the second of a pair serves the next draw of
+// the layer, which halves the logarithms, roots and cosines the walk takes.
+int32_t RandomWalkDoping::binomial(Generator &generator, Deviates &deviates, int32_t n, double q,
+                                   const std::vector<double> &deviations)
 {
     const double mean = n * q;
     const double spread = n < tabledCounts ? deviations[static_cast<size_t>(n)] : deviation(n, q);
     constexpr double scale = 1.0 / 4294967296.0;
-    bool spare = false;
-    double radius = 0.0;
-    double angle = 0.0;
     for (;;) {
         double z;
-        if (spare) {
-            z = radius * std::sin(angle);
-            spare = false;
+        if (deviates.spare) {
+            z = deviates.value;
+            deviates.spare = false;
         } else {
             double u1;
             do
@@ -351,10 +436,11 @@ int32_t RandomWalkDoping::binomial(Generator &generator, int32_t n, double q, co
             do
                 u2 = static_cast<double>(generator()) * scale;
             while (!(u2 < 1.0));
-            radius = std::sqrt(-2.0 * std::log(1.0 - u2));
-            angle = twoPi * u1;
+            const double radius = std::sqrt(-2.0 * std::log(1.0 - u2));
+            const double angle = twoPi * u1;
             z = radius * std::cos(angle);
-            spare = true;
+            deviates.value = radius * std::sin(angle);
+            deviates.spare = true;
         }
         const double k = std::floor(mean + spread * z + 0.5);
         if (k >= 0.0 && k <= n)

@@ -23,6 +23,13 @@ namespace Operations {
 // the particles that left in the last step towards -z, +z, -y, +y, -x, +x, slot 6 the
 // ones that stayed. A field of the same dopant type left by an earlier run is continued.
 //
+// The steps run on the global thread pool, in slabs of x layers. Every x layer of every
+// step draws from a generator of its own, seeded from the run's seed, the step and the
+// layer, and a cell draws only when it holds particles; so the result depends on the
+// seed alone, not on the thread count or the split. Per column the walk keeps the z
+// range outside which every count is 0, and works only inside the ranges particles
+// can reach in a step.
+//
 // Lengths in metres, times in seconds, concentrations in particles per cubic metre.
 class RandomWalkDoping
 {
@@ -38,12 +45,12 @@ public:
     static QString parameterProblem(float diffusionCoefficient, float cellSize, float timeStep,
                                     float surfaceConcentration, float dopingThreshold, float dopingTime);
 
-    // Finds or creates the volume's field. Without a seed the generator is seeded with
-    // the current time in seconds.
+    // Finds or creates the volume's field. Without a seed, or with seed 0, the walk is
+    // seeded with the current time in seconds.
     RandomWalkDoping(Model::Automaton::TotalVolume *volume, uint32_t dopantMaterial,
                      float diffusionCoefficient, float cellSize, float timeStep,
                      float surfaceConcentration, float dopingThreshold,
-                     std::optional<uint32_t> seed = std::nullopt);
+                     std::optional<uint32_t> fixedSeed = std::nullopt);
 
     // Runs dopingTime / timeStep steps with the cells locked. Values that
     // parameterProblem() rejects run no step.
@@ -58,21 +65,36 @@ public:
     int32_t *getParticleField() const { return particleField; }
     // Steps dope(dopingTime) runs: the quotient in single precision, truncated.
     int64_t stepsFor(float dopingTime) const;
+    uint32_t getSeed() const { return seed; }
 
 private:
     using Generator = MersenneTwister;
+    // A z range of one column, empty when low > high.
+    struct Span
+    {
+        int32_t low = 1;
+        int32_t high = 0;
+    };
 
     void initialize();
-    void step(Generator &generator);
+    void step(uint32_t stepIndex);
     void finish();
 
-    // The two passes over one x layer; `right` is the field of the layer at x + 1.
-    void gatherLayer(int64_t x, const int32_t *right);
-    void distributeLayer(int64_t x, Generator &generator);
+    // The generator of x layer `x` in step `stepIndex`.
+    Generator layerGenerator(uint32_t stepIndex, int64_t x) const;
+    void gatherLayer(int64_t x);
+    void distributeLayer(int64_t x, uint32_t stepIndex);
     void markSurfaces();
     bool dopable(uint32_t material) const;
+    // The second standard normal deviate of a Box-Muller pair, kept for the next draw.
+    struct Deviates
+    {
+        bool spare = false;
+        double value = 0.0;
+    };
     // Bin(n, q); `deviations` holds sqrt((1 - q) n q) for the small n.
-    int32_t binomial(Generator &generator, int32_t n, double q, const std::vector<double> &deviations);
+    int32_t binomial(Generator &generator, Deviates &deviates, int32_t n, double q,
+                     const std::vector<double> &deviations);
 
     Model::Automaton::TotalVolume *volume;
     Model::Automaton::Voxel *voxels = nullptr;
@@ -86,7 +108,7 @@ private:
     QString fieldName;
     int32_t strideY;
     int32_t strideZ;
-    std::vector<Generator> generators;
+    uint32_t seed;
     bool fieldCreated = false;
 
     bool runnable;
@@ -95,8 +117,15 @@ private:
     // passes read one byte per cell.
     enum : uint8_t { stateMarked = 1, stateSurface = 2 };
     std::vector<uint8_t> states;
-    // The counts layer 0 had before its distribution, for the gather of the last layer.
-    std::vector<int32_t> firstLayer;
+    // Per column (index x * sizeY + y): `occupied`, the z range outside which all seven
+    // counts are 0; `surfaces`, the range of its surface cells; `working`, the range this
+    // step gathers and distributes (the neighbours' and its own occupied ranges one cell
+    // wider in z, and its surfaces); `reached`, the cells holding particles after this
+    // step's gather, which become `occupied` for the next step.
+    std::vector<Span> occupied;
+    std::vector<Span> surfaces;
+    std::vector<Span> working;
+    std::vector<Span> reached;
     // Dopable material ids: a table for the small ids, a sorted list for the rest.
     std::array<bool, 256> dopableTable{};
     std::vector<uint32_t> dopableLarge;
